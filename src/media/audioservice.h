@@ -1,0 +1,82 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QEvent>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QObject;
+
+namespace saboq {
+
+// Handle of a clip opened in an audio service; 0 is never a valid handle.
+using ClipHandle = std::uint32_t;
+
+// Result codes of the audio service. Texts for them come from AudioService::errorText.
+enum class AudioResult : int
+{
+    Ok = 0,
+    FileNotFound = 1,      // the file, or a folder on its path, does not exist
+    CannotRead = 2,        // exists but cannot be read (permission, a folder in place of the file, I/O)
+    NotMp3 = 3,            // no mpeg audio frame could be decoded: not an mp3 file, or damaged
+    NoDevice = 4,          // no playback device handles the file's extension
+    OutputUnavailable = 5, // the sound output could not be opened or was lost
+    InvalidHandle = 6,     // the handle names no open clip
+    CloseFailed = 7,       // the service could not release the clip
+};
+
+// Posted to the object named in AudioService::play when that play request has ended.
+class ClipCompletedEvent final : public QEvent
+{
+public:
+    static QEvent::Type eventType();
+    ClipCompletedEvent(ClipHandle handle, AudioResult result)
+        : QEvent(eventType()), m_handle(handle), m_result(result)
+    {
+    }
+    ClipHandle handle() const { return m_handle; }
+    AudioResult result() const { return m_result; }
+
+private:
+    ClipHandle m_handle;
+    AudioResult m_result;
+};
+
+// The platform's audio clip playback service: exactly the requests the clip player makes of it.
+// Every request but play waits until it has completed. Used on the user-interface thread only.
+class AudioService
+{
+public:
+    enum class StatusItem
+    {
+        Length,  // milliseconds; an estimate until the clip has once played to its end
+        Position // milliseconds from the start; equal to Length once the clip has played to its end
+    };
+
+    struct OpenResult
+    {
+        ClipHandle handle = 0; // 0 when error != Ok
+        AudioResult error = AudioResult::Ok;
+    };
+
+    virtual ~AudioService() = default;
+
+    // Opens the file at path (backslashes are separators; relative paths resolve against the
+    // current directory). The device is chosen from the extension. The clip is silent, at its start.
+    virtual OpenResult openElement(const QString& path) = 0;
+    // The service's text for a code, or nothing when it has none.
+    virtual std::optional<QString> errorText(int code) const = 0;
+    virtual std::int64_t status(ClipHandle handle, StatusItem item) = 0;
+    virtual AudioResult seekToStart(ClipHandle handle) = 0;
+    // Starts the clip from its current position and returns at once. When the clip has played to
+    // its end, a ClipCompletedEvent is posted to notify (which may be null); a clip closed while
+    // sounding posts nothing. Returns OutputUnavailable when there is no sound output.
+    virtual AudioResult play(ClipHandle handle, QObject* notify) = 0;
+    // Silences the clip and releases it before returning.
+    virtual AudioResult close(ClipHandle handle) = 0;
+};
+
+} // namespace saboq
