@@ -1,0 +1,49 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "readingscreen.h"
+
+namespace saboq {
+
+namespace {
+
+const FrameValues kFrame{
+    .name = "Form5",
+    .designSize = {747, 526},
+    .background = "Image1",
+    .backgroundPicture = ":/assets/document-background.bmp",
+    .bar = "Panel01",
+    .strip = "Image10",
+    .back = {29, 82, 28, 41},
+    .backAnchors = 0,
+    .exit = "Chiqish",
+    .exitRect = {684, 84, 28, 35},
+    .exitAnchors = 0,
+};
+
+// Rows 2 and 3 drop their tops by one pixel part of the way along: those are rows of their own here.
+const std::vector<LessonRow> kLessonRows = {
+    {12, {69, 110, 150, 191, 231, 271, 312, 353, 393, 434, 475, 515, 556, 596, 637}},
+    {32, {90, 131, 171, 212, 252, 292, 333, 374, 415, 454}},
+    {31, {496, 536, 577, 617}},
+    {56, {131, 171, 212, 252, 292, 333, 374, 415, 454}},
+    {55, {496, 536, 577}},
+    {76, {152, 192, 232, 272, 312, 354, 394, 435, 476, 516, 558}},
+};
+
+const FontSpec kLessonFont{QStringLiteral("Tahoma"), 17, true, QColor(0x80, 0x80, 0x00)};
+
+} // namespace
+
+TForm5::TForm5(Shell& shell) : CourseScreen(shell, kFrame)
+{
+    addControl({.name = "Panel2", .kind = ControlKind::Panel, .rect = {28, 25, 692, 310}, .anchors = kAllAnchors});
+    addControl({.name = "Image2",
+                .kind = ControlKind::Picture,
+                .rect = {1, 1, 690, 308},
+                .align = Align::Fill,
+                .parent = "Panel2",
+                .picture = ":/assets/reading-cover.jpg"});
+    finishFrame(lessonButtons(kFrame.bar, QStringLiteral("b"), 3, kLessonRows, 25, kLessonFont));
+}
+
+} // namespace saboq

@@ -1,0 +1,79 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "courses/documents/readingscreen.h"
+#include "courses/documents/tajwidscreen.h"
+#include "courses/placeholders/placeholderscreens.h"
+#include "courses/primer/primerscreen.h"
+#include "media/error.h"
+#include "media/sdlaudioservice.h"
+#include "shell/errorreporter.h"
+#include "shell/fonts.h"
+#include "shell/menu.h"
+#include "shell/shell.h"
+#include "shell/splash.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
+{
+    const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                    saboq::startupFailureText(kind, module, address, message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("StartupFailureBox"));
+    box.exec();
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    using namespace saboq;
+
+    QApplication app(argc, argv);
+    // The program ends through an exit button or a close request only, never because an error
+    // box closed while no screen was visible.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString title = applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    QApplication::setApplicationName(title);
+    registerScreenFonts();
+
+    SdlAudioService audio;
+    MessageBoxReporter errors(title);
+    Shell shell(title, errors, audio);
+
+    std::vector<std::unique_ptr<Screen>> screens;
+    try {
+        auto add = [&](std::unique_ptr<Screen> screen) {
+            shell.registerScreen(*screen);
+            screens.push_back(std::move(screen));
+        };
+        add(std::make_unique<TForm1>(shell));
+        add(std::make_unique<TForm2>(shell));
+        add(std::make_unique<TForm3>(shell));
+        add(std::make_unique<TForm4>(shell));
+        add(std::make_unique<TForm5>(shell));
+        add(std::make_unique<TForm6>(shell));
+        add(std::make_unique<TForm7>(shell));
+    } catch (const Error& e) {
+        screens.clear();
+        return failStartup(e.kind(), e.codeAddress(), e.message());
+    } catch (const std::exception& e) {
+        screens.clear();
+        return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
+    }
+
+    QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });
+    const int code = QApplication::exec();
+    // Destroying the screens closes their clips, which silences every sound still playing.
+    screens.clear();
+    return code;
+}

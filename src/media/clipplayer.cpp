@@ -1,0 +1,101 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "clipplayer.h"
+
+#include "error.h"
+
+namespace saboq {
+
+namespace {
+const QString kKind = QStringLiteral("ClipError");
+}
+
+ClipPlayer::ClipPlayer(AudioService& service, QObject* parent) : QObject(parent), m_service(service) {}
+
+ClipPlayer::~ClipPlayer()
+{
+    close();
+    retryUnclosed();
+}
+
+void ClipPlayer::retryUnclosed()
+{
+    std::erase_if(m_unclosed, [this](ClipHandle clip) { return m_service.close(clip) == AudioResult::Ok; });
+}
+
+void ClipPlayer::open()
+{
+    retryUnclosed();
+    close();
+    if (m_clip != 0) {
+        // The service could not release the previous clip: it goes on the list closed again
+        // before every open, so the player never holds two clips as its open one.
+        m_unclosed.push_back(m_clip);
+        m_clip = 0;
+        m_sounding = false;
+    }
+    const auto result = m_service.openElement(m_fileName);
+    m_lastResult = result.error;
+    if (result.error != AudioResult::Ok) {
+        const auto text = m_service.errorText(static_cast<int>(result.error));
+        throw Error(kKind, text.value_or(QStringLiteral("Unknown error code")));
+    }
+    m_clip = result.handle;
+    m_sounding = false;
+}
+
+void ClipPlayer::play()
+{
+    if (m_clip == 0)
+        throw Error(kKind, QStringLiteral("No MCI device open"));
+    const auto length = m_service.status(m_clip, AudioService::StatusItem::Length);
+    const auto position = m_service.status(m_clip, AudioService::StatusItem::Position);
+    if (position == length)
+        m_lastResult = m_service.seekToStart(m_clip);
+    m_lastResult = m_service.play(m_clip, this);
+    m_sounding = m_lastResult == AudioResult::Ok;
+}
+
+void ClipPlayer::close()
+{
+    if (m_clip == 0)
+        return;
+    m_lastResult = m_service.close(m_clip);
+    if (m_lastResult == AudioResult::Ok) {
+        m_clip = 0;
+        m_sounding = false;
+    }
+}
+
+void ClipPlayer::playClip(const QString& path)
+{
+    setFileName(path);
+    open();
+    play();
+}
+
+void ClipPlayer::openPreset()
+{
+    if (m_autoOpen)
+        open();
+}
+
+ClipPlayer::State ClipPlayer::state() const
+{
+    if (m_clip == 0)
+        return State::Closed;
+    return m_sounding ? State::Sounding : State::Ready;
+}
+
+void ClipPlayer::customEvent(QEvent* event)
+{
+    if (event->type() != ClipCompletedEvent::eventType())
+        return;
+    const auto* done = static_cast<ClipCompletedEvent*>(event);
+    if (done->handle() == m_clip) {
+        m_lastCompletion = done->result();
+        m_sounding = false;
+    }
+}
+
+} // namespace saboq

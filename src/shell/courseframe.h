@@ -1,0 +1,62 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "screen.h"
+
+#include <vector>
+
+namespace saboq {
+
+// The values by which the five course screens' frames differ.
+struct FrameValues
+{
+    QString name; // the screen, "Form3" .. "Form7"
+    QSize designSize;
+    QString background;        // picture view filling the area above the bar
+    QString backgroundPicture; // its built-in picture
+    QString bar;               // the navigation bar panel, 165 high, at the bottom
+    QString strip;             // the strip picture view filling the bar
+    QRect back;                // the back button `Qaytish`, in bar coordinates
+    Anchors backAnchors;
+    QString exit; // the exit button's name
+    QRect exitRect;
+    Anchors exitAnchors;
+};
+
+constexpr int kNavigationBarHeight = 165;
+
+// A row of numbered lesson buttons on a navigation bar: one button per left edge, all at one top.
+struct LessonRow
+{
+    int top;
+    std::vector<int> lefts;
+};
+
+// Builds the buttons `prefix`+number (numbers from `first`, `digits` wide) captioned with the
+// number without leading zeros, each `size` square, unanchored, in the given font.
+std::vector<ControlSpec> lessonButtons(const QString& bar, const QString& prefix, int digits,
+                                       const std::vector<LessonRow>& rows, int size, const FontSpec& font);
+
+// The frame every course screen shares: a background picture, the content panels the course
+// lays over it, and a navigation bar along the bottom with the strip, the lesson buttons, and
+// the back and exit buttons. A course builds its content between the two construction steps.
+class CourseScreen : public Screen
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CourseScreen)
+
+public:
+    const FrameValues& frame() const { return m_frame; }
+
+protected:
+    // Builds the background.
+    CourseScreen(Shell& shell, const FrameValues& frame);
+    // Builds the navigation bar above everything built so far, and binds back and exit.
+    void finishFrame(const std::vector<ControlSpec>& lessonButtons);
+
+private:
+    FrameValues m_frame;
+};
+
+} // namespace saboq

@@ -1,0 +1,87 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testprogram.h"
+
+#include "courses/documents/readingscreen.h"
+#include "courses/documents/tajwidscreen.h"
+#include "courses/placeholders/placeholderscreens.h"
+#include "courses/primer/primerscreen.h"
+#include "shell/menu.h"
+#include "shell/splash.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace saboq::test {
+
+QString fixture(const QString& name)
+{
+    return qEnvironmentVariable("SABOQ_TEST_FIXTURES") + u'/' + name;
+}
+
+ContentFolder::ContentFolder() : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+ContentFolder::~ContentFolder()
+{
+    QDir::setCurrent(m_previous);
+}
+
+QString ContentFolder::nativePath(const QString& contentPath) const
+{
+    return m_dir.path() + u'/' + QString(contentPath).replace(u'\\', u'/');
+}
+
+void ContentFolder::put(const QString& contentPath, const QString& fixtureName)
+{
+    const QString target = nativePath(contentPath);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::remove(target);
+    if (!QFile::copy(fixture(fixtureName), target))
+        qFatal("cannot copy fixture %s", qPrintable(fixtureName));
+}
+
+void ContentFolder::remove(const QString& contentPath)
+{
+    QFile::remove(nativePath(contentPath));
+}
+
+Program::Program() : shell(QStringLiteral("Saboq"), errors, audio) {}
+
+Program::~Program()
+{
+    m_screens.clear();
+}
+
+void Program::create()
+{
+    auto add = [this](std::unique_ptr<Screen> screen) {
+        shell.registerScreen(*screen);
+        m_screens.push_back(std::move(screen));
+    };
+    add(std::make_unique<TForm1>(shell));
+    add(std::make_unique<TForm2>(shell));
+    add(std::make_unique<TForm3>(shell));
+    add(std::make_unique<TForm4>(shell));
+    add(std::make_unique<TForm5>(shell));
+    add(std::make_unique<TForm6>(shell));
+    add(std::make_unique<TForm7>(shell));
+}
+
+QStringList Program::visibleScreens() const
+{
+    QStringList names;
+    for (Screen* s : shell.visibleScreens())
+        names << s->objectName();
+    return names;
+}
+
+void click(QWidget* control)
+{
+    Q_ASSERT(control);
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+}
+
+} // namespace saboq::test

@@ -1,0 +1,81 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// saboq-locate WIDTHxHEIGHT SCREEN/CONTROL...
+// Prints, one line per control, the centre of the control in display coordinates when its screen
+// covers a display of the given size, as the layout rules place it. Scripts that click the real
+// program through the X server use it. Run it in a content folder: the screens are the real ones.
+#include "courses/documents/readingscreen.h"
+#include "courses/documents/tajwidscreen.h"
+#include "courses/placeholders/placeholderscreens.h"
+#include "courses/primer/primerscreen.h"
+#include "media/sdlaudioservice.h"
+#include "shell/errorreporter.h"
+#include "shell/fonts.h"
+#include "shell/menu.h"
+#include "shell/shell.h"
+#include "shell/splash.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    using namespace saboq;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    const QStringList size = args.value(0).split(u'x');
+    if (args.size() < 2 || size.size() != 2) {
+        std::fprintf(stderr, "usage: saboq-locate WIDTHxHEIGHT SCREEN/CONTROL...\n");
+        return 2;
+    }
+    const QSize display(size[0].toInt(), size[1].toInt());
+    registerScreenFonts();
+    SdlAudioService audio;
+    RecordingReporter errors;
+    Shell shell(QStringLiteral("Saboq"), errors, audio);
+    std::vector<std::unique_ptr<Screen>> screens;
+    try {
+        screens.push_back(std::make_unique<TForm1>(shell));
+        screens.push_back(std::make_unique<TForm2>(shell));
+        screens.push_back(std::make_unique<TForm3>(shell));
+        screens.push_back(std::make_unique<TForm4>(shell));
+        screens.push_back(std::make_unique<TForm5>(shell));
+        screens.push_back(std::make_unique<TForm6>(shell));
+        screens.push_back(std::make_unique<TForm7>(shell));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "saboq-locate: the screens cannot be built here: %s\n", e.what());
+        return 1;
+    }
+    for (auto& s : screens) {
+        shell.registerScreen(*s);
+        s->onActivate = {}; // no splash clip or timer: only the layout is wanted
+    }
+
+    int status = 0;
+    for (const QString& query : args.mid(1)) {
+        const QString screenName = query.section(u'/', 0, 0);
+        const QString controlName = query.section(u'/', 1);
+        Screen* screen = nullptr;
+        for (auto& s : screens)
+            if (s->objectName() == screenName)
+                screen = s.get();
+        QWidget* control = screen ? screen->findChild<QWidget*>(controlName) : nullptr;
+        if (!control) {
+            std::fprintf(stderr, "saboq-locate: no control %s\n", qPrintable(query));
+            status = 1;
+            continue;
+        }
+        screen->setGeometry(QRect(QPoint(0, 0), display));
+        screen->show();
+        QCoreApplication::processEvents();
+        const QPoint centre = control->mapTo(screen, control->rect().center());
+        std::printf("%d %d\n", centre.x(), centre.y());
+        screen->hide();
+    }
+    return status;
+}
