@@ -16,6 +16,8 @@ Screen::Screen(Shell& shell, const QString& name, QSize designSize)
 {
     setObjectName(name);
     setWindowTitle(shell.title());
+    // Lets window managers and the black-box tests tell the screens apart; all share one title.
+    setWindowRole(name);
     setFont(defaultScreenFont().font());
     setFocusPolicy(Qt::NoFocus);
     resize(designSize);

@@ -1,0 +1,139 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jpegdecoder.h"
+
+#include "error.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace saboq {
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub; // first, so that libjpeg's cinfo->err points at the whole manager
+    std::jmp_buf jump;
+    int warnings;
+};
+
+// Fatal errors leave libjpeg by longjmp: a C++ exception must not unwind through its C frames.
+[[noreturn]] void exitOnError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Level -1 is a warning (corrupt or truncated data): decoding goes on, and the count tells a content
+// checker that the picture is damaged. Trace messages are dropped; nothing is written to stderr.
+void countWarning(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++reinterpret_cast<ErrorManager*>(cinfo->err)->warnings;
+}
+
+void dropMessage(j_common_ptr) {}
+
+struct Decompressor
+{
+    jpeg_decompress_struct cinfo{};
+    ErrorManager errors{};
+
+    Decompressor()
+    {
+        cinfo.err = jpeg_std_error(&errors.pub);
+        errors.pub.error_exit = exitOnError;
+        errors.pub.emit_message = countWarning;
+        errors.pub.output_message = dropMessage;
+    }
+    // Safe also when creation never happened or failed: the struct starts zeroed.
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Q_DISABLE_COPY_MOVE(Decompressor)
+
+    bool isCmyk() const { return cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK; }
+};
+
+// The two functions below call setjmp, so they hold no object with a destructor: longjmp would skip it.
+
+bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size)
+{
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (setjmp(d.errors.jump) != 0)
+        return false;
+    jpeg_create_decompress(cinfo);
+    jpeg_mem_src(cinfo, data, size);
+    jpeg_read_header(cinfo, TRUE);
+    if (quint64(cinfo->image_width) * cinfo->image_height > maxJpegPixels)
+        ERREXIT(cinfo, JERR_IMAGE_TOO_BIG);
+    // libjpeg converts greyscale and YCbCr to RGB, but not CMYK or YCCK: those come out as CMYK.
+    cinfo->out_color_space = d.isCmyk() ? JCS_CMYK : JCS_RGB;
+    return true;
+}
+
+// Adobe's applications store CMYK inverted (0 is full ink) and say so with their marker.
+void cmykToRgb(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+        const int flip = inverted ? 0 : 255;
+        const int k = flip ^ in[3];
+        for (int c = 0; c < 3; ++c)
+            out[c] = uchar(((flip ^ in[c]) * k + 127) / 255);
+    }
+}
+
+bool readPixels(Decompressor& d, uchar* bits, qsizetype bytesPerLine)
+{
+    j_decompress_ptr cinfo = &d.cinfo;
+    if (setjmp(d.errors.jump) != 0)
+        return false;
+    jpeg_start_decompress(cinfo);
+    if (cinfo->out_color_space == JCS_CMYK) {
+        JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                     cinfo->output_width * 4, 1);
+        while (cinfo->output_scanline < cinfo->output_height) {
+            uchar* out = bits + qsizetype(cinfo->output_scanline) * bytesPerLine;
+            jpeg_read_scanlines(cinfo, row, 1);
+            cmykToRgb(row[0], out, cinfo->output_width, cinfo->saw_Adobe_marker);
+        }
+    } else {
+        // Several rows per call let libjpeg-turbo fill them without its own intermediate buffer.
+        constexpr JDIMENSION batch = 16;
+        JSAMPROW rows[batch];
+        while (cinfo->output_scanline < cinfo->output_height) {
+            const JDIMENSION first = cinfo->output_scanline;
+            const JDIMENSION count = qMin(batch, cinfo->output_height - first);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = bits + qsizetype(first + i) * bytesPerLine;
+            jpeg_read_scanlines(cinfo, rows, count);
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+} // namespace
+
+LoadedPicture decodeJpeg(const QByteArray& bytes)
+{
+    Decompressor d;
+    const auto jpegError = [&d] {
+        return Error(QStringLiteral("PictureError"),
+                     QStringLiteral("JPEG error #%1").arg(d.errors.pub.msg_code));
+    };
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()))
+        throw jpegError();
+    // The image is made between the two phases, outside any setjmp frame, once the header is trusted.
+    QImage image(int(d.cinfo.image_width), int(d.cinfo.image_height), QImage::Format_RGB888);
+    if (image.isNull())
+        throw Error(QStringLiteral("PictureError"),
+                    QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
+                        .arg(d.cinfo.image_width)
+                        .arg(d.cinfo.image_height));
+    if (!readPixels(d, image.bits(), image.bytesPerLine()))
+        throw jpegError();
+    return {std::move(image), d.errors.warnings};
+}
+
+} // namespace saboq

@@ -1,0 +1,58 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pictureview.h"
+
+#include "picture.h"
+
+#include <QPainter>
+
+namespace saboq {
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureView::loadFromFile(const QString& path)
+{
+    setPicture(loadPictureFile(path).image);
+}
+
+void PictureView::setBuiltInPicture(const QString& resourcePath)
+{
+    setPicture(loadBuiltInPicture(resourcePath).image);
+}
+
+void PictureView::setPicture(QImage picture)
+{
+    m_picture = std::move(picture);
+    m_scaled = QImage();
+    update();
+}
+
+void PictureView::clear()
+{
+    setPicture(QImage());
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull() || width() <= 0 || height() <= 0)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = (QSizeF(size()) * ratio).toSize();
+    if (m_scaled.size() != target || m_scaled.devicePixelRatio() != ratio) {
+        // The backing store's own formats, so that each repaint is a plain copy.
+        const QImage::Format format =
+            m_picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        const QImage sized = m_picture.size() == target
+                                 ? m_picture
+                                 : m_picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled = sized.convertToFormat(format);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_scaled);
+}
+
+} // namespace saboq

@@ -1,0 +1,41 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace saboq {
+
+// Shows one picture stretched over the whole view, its aspect ratio not kept: a page picture or a
+// screen's background. An empty view draws nothing, so what is behind it shows through. It takes no
+// keyboard focus and ignores the mouse, so clicks reach its parent. Loading failures leave the view
+// exactly as it was and propagate as Error("PictureError").
+class PictureView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PictureView)
+
+public:
+    explicit PictureView(QWidget* parent = nullptr);
+
+    // Reads the file again on every call (content pictures may be replaced between loads).
+    void loadFromFile(const QString& path);
+    void setBuiltInPicture(const QString& resourcePath);
+    // A null image empties the view.
+    void setPicture(QImage picture);
+    void clear();
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+    QImage picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+    // m_picture at the size last painted, so that repaints at that size do not scale again.
+    QImage m_scaled;
+};
+
+} // namespace saboq
