@@ -1,0 +1,481 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sdlaudioservice.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <SDL.h>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace saboq {
+
+namespace {
+
+constexpr int kPreferredRate = 44100;
+constexpr int kPreferredChannels = 2;
+// Small enough that a click is heard at once (about 12 ms at 44.1 kHz).
+constexpr int kBufferFrames = 512;
+constexpr std::size_t kDecodeChunkBytes = 16384;
+// Bounds the decoding one mixer pass may do for a clip, so a stalling decoder cannot stall the output.
+constexpr int kMaxDecodeChunksPerPull = 64;
+
+// The open file a decoder reads through; keeps the cause of a failed read, which libmpg123 loses.
+struct FileSource
+{
+    int fd = -1;
+    int readError = 0;
+};
+
+mpg123_ssize_t readSource(void* handle, void* buffer, std::size_t bytes)
+{
+    auto* source = static_cast<FileSource*>(handle);
+    for (;;) {
+        const auto count = ::read(source->fd, buffer, bytes);
+        if (count >= 0)
+            return count;
+        if (errno != EINTR) {
+            source->readError = errno;
+            return -1;
+        }
+    }
+}
+
+off_t seekSource(void* handle, off_t offset, int whence)
+{
+    return ::lseek(static_cast<FileSource*>(handle)->fd, offset, whence);
+}
+
+// Float output saves a conversion and keeps headroom; 16-bit is the fallback every build of
+// libmpg123 has.
+int chooseDecoderOutput(mpg123_handle* decoder)
+{
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (const int encoding : {MPG123_ENC_FLOAT_32, MPG123_ENC_SIGNED_16}) {
+        mpg123_format_none(decoder);
+        bool supported = true;
+        for (std::size_t i = 0; i < count && supported; ++i)
+            supported = mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO, encoding) == MPG123_OK;
+        if (supported)
+            return encoding;
+    }
+    return 0;
+}
+
+std::int64_t toMilliseconds(std::int64_t frames, std::int64_t rate)
+{
+    return rate > 0 ? frames * 1000 / rate : 0;
+}
+
+} // namespace
+
+struct SdlAudioService::Clip
+{
+    Q_DISABLE_COPY_MOVE(Clip)
+
+    Clip() = default;
+    ~Clip() { release(); }
+
+    // Frees the decoder and the stream and closes the file; false when the file would not close.
+    bool release()
+    {
+        if (decoder) {
+            mpg123_close(decoder);
+            mpg123_delete(decoder);
+            decoder = nullptr;
+        }
+        if (stream) {
+            SDL_FreeAudioStream(stream);
+            stream = nullptr;
+        }
+        bool closed = true;
+        if (source.fd >= 0) {
+            closed = ::close(source.fd) == 0;
+            source.fd = -1;
+        }
+        return closed;
+    }
+
+    ClipHandle handle = 0;
+    FileSource source;
+    mpg123_handle* decoder = nullptr;
+    int rate = 0;
+    int channels = 0;
+    SDL_AudioFormat format = 0;
+    int frameBytes = 0;
+
+    // From here on guarded by the mixer lock while the clip is sounding.
+    SDL_AudioStream* stream = nullptr; // decoded frames converted to streamFormat
+    OutputFormat streamFormat;
+    std::int64_t lengthFrames = 0; // libmpg123's estimate, the decoded count once the clip has ended
+    std::int64_t decodedFrames = 0;
+    std::int64_t playedFrames = 0; // output frames mixed since the start of the clip
+    bool decoderDone = false;
+    bool decoderFailed = false;
+    bool atEnd = false;
+    bool sounding = false;
+    QObject* notify = nullptr;
+    std::optional<MixStart> mixStart;
+};
+
+SdlAudioService::SdlAudioService() : m_decodeBuffer(kDecodeChunkBytes) {}
+
+SdlAudioService::~SdlAudioService()
+{
+    {
+        const std::lock_guard lock(m_mixerLock);
+        m_sounding.clear();
+    }
+    closeOutput();
+    m_clips.clear();
+    if (m_sdlStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioService::OpenResult SdlAudioService::openElement(const QString& path)
+{
+    QString fileName = path;
+    fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
+        return {0, AudioResult::NoDevice};
+
+    auto clip = std::make_unique<Clip>();
+    clip->source.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (clip->source.fd < 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        return {0, missing ? AudioResult::FileNotFound : AudioResult::CannotRead};
+    }
+    // Linux opens a folder for reading without complaint.
+    struct stat info = {};
+    if (::fstat(clip->source.fd, &info) != 0 || S_ISDIR(info.st_mode))
+        return {0, AudioResult::CannotRead};
+
+    clip->decoder = mpg123_new(nullptr, nullptr);
+    if (!clip->decoder)
+        return {0, AudioResult::NoDevice};
+    mpg123_param(clip->decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    const int encoding = chooseDecoderOutput(clip->decoder);
+    if (encoding == 0)
+        return {0, AudioResult::NoDevice};
+    // libmpg123 opens an empty or a text file happily; only reading the first frame tells.
+    long rate = 0;
+    int channels = 0;
+    int actualEncoding = 0;
+    if (mpg123_replace_reader_handle(clip->decoder, readSource, seekSource, nullptr) != MPG123_OK ||
+        mpg123_open_handle(clip->decoder, &clip->source) != MPG123_OK ||
+        mpg123_getformat(clip->decoder, &rate, &channels, &actualEncoding) != MPG123_OK || rate <= 0 ||
+        channels <= 0) {
+        return {0, clip->source.readError != 0 ? AudioResult::CannotRead : AudioResult::NotMp3};
+    }
+    clip->rate = static_cast<int>(rate);
+    clip->channels = channels;
+    clip->format = actualEncoding == MPG123_ENC_FLOAT_32 ? AUDIO_F32SYS : AUDIO_S16SYS;
+    clip->frameBytes = channels * mpg123_encsize(actualEncoding);
+    clip->lengthFrames = std::max<std::int64_t>(mpg123_length(clip->decoder), 0);
+
+    if (++m_lastHandle == 0)
+        ++m_lastHandle;
+    clip->handle = m_lastHandle;
+    m_clips.emplace(clip->handle, std::move(clip));
+    return {m_lastHandle, AudioResult::Ok};
+}
+
+std::optional<QString> SdlAudioService::errorText(int code) const
+{
+    switch (static_cast<AudioResult>(code)) {
+    case AudioResult::FileNotFound:
+        return QStringLiteral("The sound file was not found.");
+    case AudioResult::CannotRead:
+        return QStringLiteral("The sound file cannot be read.");
+    case AudioResult::NotMp3:
+        return QStringLiteral("The file is not an MP3 sound file, or it is damaged.");
+    case AudioResult::NoDevice:
+        return QStringLiteral("No sound device can play this kind of file.");
+    case AudioResult::OutputUnavailable:
+        return QStringLiteral("No sound output is available.");
+    case AudioResult::InvalidHandle:
+        return QStringLiteral("The sound clip is not open.");
+    case AudioResult::CloseFailed:
+        return QStringLiteral("The sound clip could not be closed.");
+    case AudioResult::Ok:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::int64_t SdlAudioService::status(ClipHandle handle, StatusItem item)
+{
+    const Clip* clip = find(handle);
+    if (!clip)
+        return 0;
+    const std::lock_guard lock(m_mixerLock);
+    const auto length = toMilliseconds(std::max(clip->lengthFrames, clip->decodedFrames), clip->rate);
+    if (item == StatusItem::Length)
+        return length;
+    if (clip->atEnd)
+        return length;
+    const auto position = toMilliseconds(clip->playedFrames, clip->streamFormat.rate);
+    // Equal to the length means "played to its end" to the clip player, so only the end may say it.
+    return length > 0 ? std::min(position, length - 1) : 0;
+}
+
+AudioResult SdlAudioService::seekToStart(ClipHandle handle)
+{
+    Clip* clip = find(handle);
+    if (!clip)
+        return AudioResult::InvalidHandle;
+    const std::lock_guard lock(m_mixerLock);
+    if (mpg123_seek(clip->decoder, 0, SEEK_SET) < 0)
+        return AudioResult::CannotRead;
+    if (clip->stream)
+        SDL_AudioStreamClear(clip->stream);
+    clip->decodedFrames = 0;
+    clip->playedFrames = 0;
+    clip->decoderDone = false;
+    clip->decoderFailed = false;
+    clip->atEnd = false;
+    clip->mixStart.reset();
+    return AudioResult::Ok;
+}
+
+AudioResult SdlAudioService::play(ClipHandle handle, QObject* notify)
+{
+    Clip* clip = find(handle);
+    if (!clip)
+        return AudioResult::InvalidHandle;
+    if (const auto result = ensureOutput(); result != AudioResult::Ok)
+        return result;
+
+    const std::lock_guard lock(m_mixerLock);
+    clip->notify = notify;
+    if (clip->sounding)
+        return AudioResult::Ok;
+    if (clip->atEnd) {
+        if (notify)
+            QCoreApplication::postEvent(notify, new ClipCompletedEvent(handle, AudioResult::Ok));
+        return AudioResult::Ok;
+    }
+    if (!prepareStream(*clip))
+        return AudioResult::OutputUnavailable;
+    // Decoding the first buffer here spares the audio thread the file access of the first pass.
+    const int wanted = m_format.bufferFrames * m_format.channels * static_cast<int>(sizeof(float));
+    for (int i = 0;
+         i < kMaxDecodeChunksPerPull && !clip->decoderDone && SDL_AudioStreamAvailable(clip->stream) < wanted;
+         ++i) {
+        decodeChunk(*clip);
+    }
+    clip->mixStart.reset();
+    clip->sounding = true;
+    m_sounding.push_back(clip);
+    return AudioResult::Ok;
+}
+
+AudioResult SdlAudioService::close(ClipHandle handle)
+{
+    const auto it = m_clips.find(handle);
+    if (it == m_clips.end())
+        return AudioResult::InvalidHandle;
+    const std::unique_ptr<Clip> clip = std::move(it->second);
+    m_clips.erase(it);
+    {
+        const std::lock_guard lock(m_mixerLock);
+        std::erase(m_sounding, clip.get());
+    }
+    return clip->release() ? AudioResult::Ok : AudioResult::CloseFailed;
+}
+
+std::optional<SdlAudioService::OutputFormat> SdlAudioService::outputFormat() const
+{
+    const std::lock_guard lock(m_mixerLock);
+    if (m_format.rate == 0)
+        return std::nullopt;
+    return m_format;
+}
+
+std::optional<SdlAudioService::MixStart> SdlAudioService::mixStart(ClipHandle handle) const
+{
+    const Clip* clip = find(handle);
+    if (!clip)
+        return std::nullopt;
+    const std::lock_guard lock(m_mixerLock);
+    return clip->mixStart;
+}
+
+std::int64_t SdlAudioService::mixedFrames() const
+{
+    const std::lock_guard lock(m_mixerLock);
+    return m_mixedFrames;
+}
+
+AudioResult SdlAudioService::ensureOutput()
+{
+    if (m_device != 0) {
+        if (SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_STOPPED)
+            return AudioResult::Ok;
+        closeOutput();
+    }
+    if (!m_sdlStarted) {
+        // Otherwise SDL takes SIGINT and SIGTERM, and the program no longer stops on Ctrl-C.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return AudioResult::OutputUnavailable;
+        m_sdlStarted = true;
+    }
+    SDL_AudioSpec wanted = {};
+    wanted.freq = kPreferredRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = kPreferredChannels;
+    wanted.samples = kBufferFrames;
+    wanted.callback = &SdlAudioService::outputCallback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained = {};
+    // The mixer adapts to any rate and channel count; SDL converts float for devices that want
+    // another sample format, and rebuffers for devices with other periods.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device == 0) {
+        // Start over at the next play: a sound server that was not running then may be by now.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdlStarted = false;
+        return AudioResult::OutputUnavailable;
+    }
+    {
+        const std::lock_guard lock(m_mixerLock);
+        m_format = {obtained.freq, obtained.channels, obtained.samples};
+        m_mixedFrames = 0;
+        m_scratch.assign(static_cast<std::size_t>(obtained.samples) * obtained.channels, 0.0f);
+        // Clips that were sounding when the output was lost go on in the new one.
+        std::erase_if(m_sounding, [this](Clip* clip) {
+            if (prepareStream(*clip))
+                return false;
+            clip->sounding = false;
+            return true;
+        });
+    }
+    m_device = device;
+    // Never paused: the mixer then sees every frame the device plays, silence included.
+    SDL_PauseAudioDevice(device, 0);
+    return AudioResult::Ok;
+}
+
+void SdlAudioService::closeOutput()
+{
+    // Outside the mixer lock: closing waits for the audio thread, which may be waiting for the lock.
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    const std::lock_guard lock(m_mixerLock);
+    m_format = {};
+}
+
+bool SdlAudioService::prepareStream(Clip& clip)
+{
+    if (clip.stream && clip.streamFormat.rate == m_format.rate &&
+        clip.streamFormat.channels == m_format.channels)
+        return true;
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(clip.format, static_cast<Uint8>(clip.channels), clip.rate, AUDIO_F32SYS,
+                           static_cast<Uint8>(m_format.channels), m_format.rate);
+    if (!stream)
+        return false;
+    if (clip.stream) {
+        clip.playedFrames = clip.playedFrames * m_format.rate / std::max(clip.streamFormat.rate, 1);
+        SDL_FreeAudioStream(clip.stream);
+    }
+    clip.stream = stream;
+    clip.streamFormat = m_format;
+    return true;
+}
+
+void SdlAudioService::outputCallback(void* self, std::uint8_t* stream, int length)
+{
+    auto& service = *static_cast<SdlAudioService*>(self);
+    const std::lock_guard lock(service.m_mixerLock);
+    const int channels = service.m_format.channels;
+    auto* out = reinterpret_cast<float*>(stream);
+    int frames = length / (channels * static_cast<int>(sizeof(float)));
+    while (frames > 0) {
+        const int part = std::min(frames, service.m_format.bufferFrames);
+        service.mix(out, part);
+        out += static_cast<std::ptrdiff_t>(part) * channels;
+        frames -= part;
+    }
+}
+
+void SdlAudioService::mix(float* out, int frames)
+{
+    const std::size_t samples = static_cast<std::size_t>(frames) * m_format.channels;
+    std::fill_n(out, samples, 0.0f);
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < m_sounding.size();) {
+        Clip& clip = *m_sounding[i];
+        const int got = pull(clip, m_scratch.data(), frames);
+        if (got > 0 && !clip.mixStart)
+            clip.mixStart = MixStart{now, m_mixedFrames};
+        const std::size_t gotSamples = static_cast<std::size_t>(got) * m_format.channels;
+        for (std::size_t k = 0; k < gotSamples; ++k)
+            out[k] += m_scratch[k];
+        clip.playedFrames += got;
+        if (got < frames && clip.decoderDone && SDL_AudioStreamAvailable(clip.stream) == 0) {
+            clip.atEnd = true;
+            clip.sounding = false;
+            clip.lengthFrames = clip.decodedFrames;
+            // Posted under the mixer lock: close takes the clip out under the same lock, so the
+            // object named by notify is still alive here.
+            if (clip.notify) {
+                const auto result = clip.decoderFailed ? AudioResult::NotMp3 : AudioResult::Ok;
+                QCoreApplication::postEvent(clip.notify, new ClipCompletedEvent(clip.handle, result));
+            }
+            m_sounding.erase(m_sounding.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+    for (std::size_t k = 0; k < samples; ++k)
+        out[k] = std::clamp(out[k], -1.0f, 1.0f);
+    m_mixedFrames += frames;
+}
+
+int SdlAudioService::pull(Clip& clip, float* out, int frames)
+{
+    const int frameBytes = m_format.channels * static_cast<int>(sizeof(float));
+    const int wanted = frames * frameBytes;
+    for (int i = 0;
+         i < kMaxDecodeChunksPerPull && !clip.decoderDone && SDL_AudioStreamAvailable(clip.stream) < wanted;
+         ++i) {
+        decodeChunk(clip);
+    }
+    const int got = SDL_AudioStreamGet(clip.stream, out, wanted);
+    return got > 0 ? got / frameBytes : 0;
+}
+
+void SdlAudioService::decodeChunk(Clip& clip)
+{
+    std::size_t done = 0;
+    const int result = mpg123_read(clip.decoder, m_decodeBuffer.data(), m_decodeBuffer.size(), &done);
+    if (done > 0) {
+        SDL_AudioStreamPut(clip.stream, m_decodeBuffer.data(), static_cast<int>(done));
+        clip.decodedFrames += static_cast<std::int64_t>(done) / clip.frameBytes;
+    }
+    if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
+        return;
+    // A damaged frame that libmpg123 cannot step over ends the clip where it is.
+    clip.decoderFailed = result != MPG123_DONE;
+    clip.decoderDone = true;
+    SDL_AudioStreamFlush(clip.stream);
+}
+
+SdlAudioService::Clip* SdlAudioService::find(ClipHandle handle) const
+{
+    const auto it = m_clips.find(handle);
+    return it == m_clips.end() ? nullptr : it->second.get();
+}
+
+} // namespace saboq

@@ -1,0 +1,86 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "audioservice.h"
+
+#include <QtGlobal>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace saboq {
+
+// The audio service of the program: mp3 clips decoded by libmpg123 and mixed into one SDL output
+// device, so several clips can sound at once. Opening a clip needs no sound hardware; the output
+// opens at the first play and is reopened at a later play when it was lost. Playing a clip that is
+// already sounding keeps it sounding; playing one that has played to its end completes at once;
+// seeking a sounding clip to its start makes it continue from there. The mixer runs on SDL's audio
+// thread and reads only state guarded by the mixer lock.
+class SdlAudioService final : public AudioService
+{
+    Q_DISABLE_COPY_MOVE(SdlAudioService)
+
+public:
+    struct OutputFormat
+    {
+        int rate = 0;         // frames per second
+        int channels = 0;     // samples per frame, 32-bit float each
+        int bufferFrames = 0; // frames the device asks of the mixer at a time
+    };
+
+    // Where the latest play of a clip, or its restart by seekToStart, first reached the output.
+    struct MixStart
+    {
+        std::chrono::steady_clock::time_point time;
+        std::int64_t frame = 0; // index in the output stream since the device opened (see mixedFrames)
+    };
+
+    SdlAudioService();
+    ~SdlAudioService() override;
+
+    OpenResult openElement(const QString& path) override;
+    std::optional<QString> errorText(int code) const override;
+    std::int64_t status(ClipHandle handle, StatusItem item) override;
+    AudioResult seekToStart(ClipHandle handle) override;
+    AudioResult play(ClipHandle handle, QObject* notify) override;
+    AudioResult close(ClipHandle handle) override;
+
+    // The format of the open output device, or nothing before the first successful play.
+    std::optional<OutputFormat> outputFormat() const;
+    // Nothing until the clip's samples have been mixed since its latest play or seek.
+    std::optional<MixStart> mixStart(ClipHandle handle) const;
+    // Frames handed to the output device since it opened; every later frame is mixed after this call.
+    std::int64_t mixedFrames() const;
+
+private:
+    struct Clip;
+
+    AudioResult ensureOutput();
+    void closeOutput();
+    bool prepareStream(Clip& clip);
+    void mix(float* out, int frames);
+    int pull(Clip& clip, float* out, int frames);
+    void decodeChunk(Clip& clip);
+    Clip* find(ClipHandle handle) const;
+    static void outputCallback(void* self, std::uint8_t* stream, int length);
+
+    std::map<ClipHandle, std::unique_ptr<Clip>> m_clips; // user-interface thread only
+    ClipHandle m_lastHandle = 0;
+    bool m_sdlStarted = false;
+    std::uint32_t m_device = 0;
+
+    // Guarded by m_mixerLock: the audio thread's view of the clips and the output.
+    mutable std::mutex m_mixerLock;
+    std::vector<Clip*> m_sounding;
+    OutputFormat m_format;
+    std::int64_t m_mixedFrames = 0;
+    std::vector<float> m_scratch;
+    std::vector<unsigned char> m_decodeBuffer;
+};
+
+} // namespace saboq

@@ -1,0 +1,237 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "audiotest.h"
+#include "media/sdlaudioservice.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+using namespace saboq;
+using saboq::test::audioFixture;
+using saboq::test::CompletionRecorder;
+
+namespace {
+
+constexpr double kPresent = 0.1; // the fixtures' tones have an amplitude of 0.4
+constexpr double kAbsent = 0.02;
+
+// What SDL's disk driver wrote: the device's float frames, averaged to one channel.
+struct Recording
+{
+    std::vector<float> samples;
+    int rate = 0;
+
+    std::int64_t frames(double seconds) const { return std::llround(seconds * rate); }
+
+    // Amplitude of the frequency over [begin, begin + count), by a Hann-windowed Goertzel filter.
+    double level(std::int64_t begin, std::int64_t count, double frequency) const
+    {
+        if (begin < 0 || count <= 0 || begin + count > static_cast<std::int64_t>(samples.size()))
+            return -1.0; // outside the recording: fails both a presence and an absence check
+        const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / rate);
+        double previous = 0.0;
+        double beforePrevious = 0.0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (count - 1));
+            const double current = window * samples[begin + i] + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+        const double power =
+            previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        return 4.0 * std::sqrt(std::max(power, 0.0)) / count;
+    }
+
+    // Over the part of [begin, begin + count) that is recorded, so far as the recording goes on.
+    double peak(std::int64_t begin, std::int64_t count) const
+    {
+        const std::int64_t end = begin + count;
+        if (end > static_cast<std::int64_t>(samples.size()))
+            return 1.0;
+        double peak = 0.0;
+        for (std::int64_t i = std::max<std::int64_t>(begin, 0); i < end; ++i)
+            peak = std::max(peak, std::abs(double(samples[i])));
+        return peak;
+    }
+};
+
+} // namespace
+
+// What the mixer really sent to the output, recorded by SDL's disk driver at real-time pace.
+class TestAudioOutput final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void play_recordsTheClipsTone_data();
+    void play_recordsTheClipsTone();
+    void twoClips_soundTogether();
+    void close_cutsTheClipOffAtOnce();
+    void seekToStart_playsAgainFromTheBeginning_data();
+    void seekToStart_playsAgainFromTheBeginning();
+
+private:
+    // Ends the service, which closes the output file, and reads what was recorded.
+    Recording finish();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SdlAudioService> m_service;
+    CompletionRecorder m_recorder;
+};
+
+void TestAudioOutput::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_dir->filePath(QStringLiteral("output.raw"))));
+    m_service = std::make_unique<SdlAudioService>();
+    m_recorder.notices.clear();
+}
+
+void TestAudioOutput::cleanup()
+{
+    m_service.reset();
+    m_dir.reset();
+}
+
+Recording TestAudioOutput::finish()
+{
+    const auto format = m_service->outputFormat();
+    m_service.reset();
+    Recording recording;
+    if (!format)
+        return recording;
+    recording.rate = format->rate;
+    QFile file(m_dir->filePath(QStringLiteral("output.raw")));
+    if (!file.open(QIODevice::ReadOnly))
+        return recording;
+    const QByteArray bytes = file.readAll();
+    const auto* values = reinterpret_cast<const float*>(bytes.constData());
+    const qsizetype frames = bytes.size() / qsizetype(sizeof(float)) / format->channels;
+    recording.samples.resize(frames);
+    for (qsizetype frame = 0; frame < frames; ++frame) {
+        float sum = 0.0f;
+        for (int channel = 0; channel < format->channels; ++channel)
+            sum += values[frame * format->channels + channel];
+        recording.samples[frame] = sum / format->channels;
+    }
+    return recording;
+}
+
+void TestAudioOutput::play_recordsTheClipsTone_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<double>("frequency");
+    QTest::addColumn<double>("otherFrequency");
+
+    QTest::newRow("22050 Hz mono") << "tone440.mp3" << 440.0 << 880.0;
+    QTest::newRow("44100 Hz stereo") << "tone880.mp3" << 880.0 << 440.0;
+}
+
+void TestAudioOutput::play_recordsTheClipsTone()
+{
+    QFETCH(QString, clip);
+    QFETCH(double, frequency);
+    QFETCH(double, otherFrequency);
+    const auto handle = m_service->openElement(audioFixture(clip)).handle;
+    QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(1), 3000);
+    const auto start = m_service->mixStart(handle);
+    QVERIFY(start.has_value());
+    QTest::qWait(150);
+
+    const Recording out = finish();
+    QVERIFY(out.rate > 0);
+    const auto tone = [&](double from, double seconds, double hz) {
+        return out.level(start->frame + out.frames(from), out.frames(seconds), hz);
+    };
+    QVERIFY2(tone(0.05, 0.4, frequency) > kPresent, "the clip's tone");
+    QVERIFY2(tone(0.05, 0.4, otherFrequency) < kAbsent, "a tone the clip does not have");
+    // Nothing before the clip starts, nothing after its half second.
+    QVERIFY(out.peak(start->frame - out.frames(0.03), out.frames(0.03)) < 1e-4);
+    QVERIFY(out.peak(start->frame + out.frames(0.52), out.frames(0.1)) < 1e-3);
+}
+
+void TestAudioOutput::twoClips_soundTogether()
+{
+    const auto low = m_service->openElement(audioFixture(QStringLiteral("tone440.mp3"))).handle;
+    const auto high = m_service->openElement(audioFixture(QStringLiteral("tone880.mp3"))).handle;
+    QCOMPARE(m_service->play(low, &m_recorder), AudioResult::Ok);
+    QTest::qWait(100);
+    QCOMPARE(m_service->play(high, &m_recorder), AudioResult::Ok);
+    QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(2), 3000);
+    const auto lowStart = m_service->mixStart(low);
+    const auto highStart = m_service->mixStart(high);
+    QVERIFY(lowStart && highStart && highStart->frame > lowStart->frame);
+
+    const Recording out = finish();
+    const auto overlap = highStart->frame + out.frames(0.05);
+    const auto overlapFrames = lowStart->frame + out.frames(0.45) - overlap;
+    QVERIFY(overlapFrames > out.frames(0.2));
+    QVERIFY2(out.level(overlap, overlapFrames, 440.0) > kPresent, "the first clip");
+    QVERIFY2(out.level(overlap, overlapFrames, 880.0) > kPresent, "the second clip");
+}
+
+void TestAudioOutput::close_cutsTheClipOffAtOnce()
+{
+    const auto handle = m_service->openElement(audioFixture(QStringLiteral("twotone.mp3"))).handle;
+    QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
+    QTest::qWait(300);
+    const auto beforeClose = m_service->mixedFrames();
+    QCOMPARE(m_service->close(handle), AudioResult::Ok);
+    const auto afterClose = m_service->mixedFrames();
+    QTest::qWait(200);
+
+    const Recording out = finish();
+    QVERIFY2(out.level(beforeClose - out.frames(0.1), out.frames(0.1), 600.0) > kPresent, "sounding");
+    QVERIFY2(out.peak(afterClose, out.frames(0.15)) < 1e-4, "silent once close returned");
+    QVERIFY(m_recorder.notices.empty());
+}
+
+void TestAudioOutput::seekToStart_playsAgainFromTheBeginning_data()
+{
+    QTest::addColumn<bool>("waitForEnd");
+    QTest::addColumn<double>("frequencyBefore"); // 0: silence
+
+    // The clip is 600 Hz for its first second, then 1000 Hz.
+    QTest::newRow("while sounding") << false << 1000.0;
+    QTest::newRow("after its end") << true << 0.0;
+}
+
+void TestAudioOutput::seekToStart_playsAgainFromTheBeginning()
+{
+    QFETCH(bool, waitForEnd);
+    QFETCH(double, frequencyBefore);
+    const auto handle = m_service->openElement(audioFixture(QStringLiteral("twotone.mp3"))).handle;
+    QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
+    if (waitForEnd) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(1), 4000);
+        QTest::qWait(200);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->status(handle, AudioService::StatusItem::Position) > 1300, 3000);
+    }
+    QCOMPARE(m_service->seekToStart(handle), AudioResult::Ok);
+    QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
+    QTRY_VERIFY(m_service->mixStart(handle).has_value());
+    const auto restart = m_service->mixStart(handle)->frame;
+    QTest::qWait(300);
+
+    const Recording out = finish();
+    const auto before = restart - out.frames(0.15);
+    if (frequencyBefore > 0)
+        QVERIFY2(out.level(before, out.frames(0.15), frequencyBefore) > kPresent, "the second half");
+    else
+        QVERIFY2(out.peak(before, out.frames(0.15)) < 1e-4, "silence after the end");
+    const auto after = restart + out.frames(0.02);
+    QVERIFY2(out.level(after, out.frames(0.2), 600.0) > kPresent, "the first half again");
+    QVERIFY2(out.level(after, out.frames(0.2), 1000.0) < kAbsent, "not the second half");
+}
+
+QTEST_GUILESS_MAIN(TestAudioOutput)
+#include "test_audiooutput.moc"
