@@ -61,14 +61,14 @@ start_program() {
     e2e_app=$!
 }
 
-# wait_program: waits for the program to end and prints its exit code.
-wait_program() {
+# expect_exit CODE: waits for the program to end and checks its exit code.
+expect_exit() {
     local status=0
     for _ in $(seq 100); do kill -0 "$e2e_app" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$e2e_app" 2>/dev/null && fail "the program did not end"
     wait "$e2e_app" || status=$?
     e2e_app=
-    echo "$status"
+    [[ $status == "$1" ]] || fail "the program ended with exit code $status, expected $1"
 }
 
 # The screens that are on the display, by name, in stacking order.
@@ -106,13 +106,28 @@ click() {
     xdotool mousemove $xy click 1
 }
 
+# box_window TITLE: the id of the visible message box with that title.
+box_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null | grep -q 'Form[0-9]' || { echo "$w"; return 0; }
+    done
+}
+
 # dismiss_box TITLE: presses the OK button of the message box with that title.
 dismiss_box() {
     local w
-    w=$(xdotool search --onlyvisible --name "^$1\$" | head -1)
-    [[ -n $w ]] || fail "no box '$1' to dismiss"
-    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus "$w"
-    xdotool key --window "$w" Return
+    for _ in 1 2 3 4 5; do
+        w=$(box_window "$1")
+        [[ -n $w ]] || return 0
+        # Keys sent to a given window are synthetic and ignored by the toolkit: focus it and type.
+        # A screen that is being shown may take the focus back meanwhile, hence the retries.
+        xdotool windowfocus "$w" 2>/dev/null || true
+        sleep 0.2
+        xdotool key Return
+        sleep 0.3
+    done
+    [[ -z $(box_window "$1") ]] || fail "the box '$1' could not be dismissed"
 }
 
 passed() {

@@ -16,7 +16,7 @@ xprop -id "$top" WM_WINDOW_ROLE 2>/dev/null | grep -q Form && fail "the menu lie
 dismiss_box Saboq
 wait_for visible_boxes "" 3
 click Form2/SpeedButton1
-[[ $(wait_program) == 0 ]] || fail "exit code after the exit mark"
+expect_exit 0
 
 # The box dismissed at once: no second box, and the menu still comes at 4 s.
 start_program "$folder"
@@ -28,5 +28,5 @@ sleep 1
 wait_for visible_screens "Form2" 5
 [[ -z $(visible_boxes) ]] || fail "a box came with the menu"
 click Form2/SpeedButton1
-[[ $(wait_program) == 0 ]] || fail "exit code after the exit mark"
+expect_exit 0
 passed

@@ -10,7 +10,7 @@ start_program "$folder"
 wait_for visible_boxes "Application Error" 10
 [[ -z $(visible_screens) ]] || fail "a screen is shown after a failed start-up"
 dismiss_box "Application Error"
-[[ $(wait_program) == 1 ]] || fail "a failed start-up did not exit with code 1"
+expect_exit 1
 
 # Started from a complete folder: the splash alone, then the menu alone.
 rm -rf "$folder"
@@ -25,5 +25,5 @@ elapsed=$((($(date +%s%N) - started) / 1000000))
 (( elapsed >= 3500 && elapsed <= 5500 )) || fail "the menu came after $elapsed ms"
 [[ -z $(visible_boxes) ]] || fail "unexpected box: $(visible_boxes)"
 click Form2/SpeedButton1
-[[ $(wait_program) == 0 ]] || fail "the exit mark did not end the program with code 0"
+expect_exit 0
 passed
