@@ -6,6 +6,9 @@
 #include "shell/splash.h"
 #include "testprogram.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +48,7 @@ private slots:
     void exitButtons_endTheEventLoopWithCodeZero_data();
     void exitButtons_endTheEventLoopWithCodeZero();
     void closeRequest_endsTheProgram();
+    void errorBox_isTheTitledStopBoxAndEventsGoOnBehindIt();
 
 private:
     void leaveSplash();
@@ -228,6 +232,37 @@ void TestNavigation::closeRequest_endsTheProgram()
     QTimer::singleShot(0, &screen, [&] { screen.close(); });
     QCOMPARE(runEventLoop(), 0);
     QVERIFY(screen.isVisible());
+}
+
+void TestNavigation::errorBox_isTheTitledStopBoxAndEventsGoOnBehindIt()
+{
+    MessageBoxReporter reporter(QStringLiteral("Saboq"));
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTimer::singleShot(300, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        modality = box->windowModality();
+        box->button(QMessageBox::Ok)->click();
+    });
+    reporter.report(QStringLiteral("No MCI device open"));
+    QCOMPARE(title, QStringLiteral("Saboq"));
+    QCOMPARE(text, QStringLiteral("No MCI device open."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QVERIFY2(ticks >= 5, "timers stopped while the box was open");
 }
 
 QTEST_MAIN(TestNavigation)
