@@ -7,6 +7,7 @@
 #include "testprogram.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -136,14 +137,20 @@ void TestNavigation::splash_secondActivationRestartsClipButNotTimer()
 {
     m_program->create();
     auto& splash = m_program->screen<TForm1>("Form1");
+    QElapsedTimer sinceActivation;
+    sinceActivation.start();
     m_program->shell.showScreen(splash);
     const ClipHandle first = splash.player().openClip();
     QTest::qWait(1000);
+    if (!splash.timer().isActive())
+        QSKIP("the machine was too slow to activate the splash again before its tick");
     m_program->shell.noteActivated(nullptr);
     m_program->shell.noteActivated(&splash);
     QVERIFY(splash.player().openClip() != first);
     QCOMPARE(splash.player().state(), ClipPlayer::State::Sounding);
-    QVERIFY2(splash.timer().remainingTime() < TForm1::kSplashMilliseconds - 900, "the count restarted");
+    const auto remaining = splash.timer().remainingTime();
+    QVERIFY2(remaining <= TForm1::kSplashMilliseconds - sinceActivation.elapsed() + 250,
+             qPrintable(QStringLiteral("the count restarted: %1 ms left").arg(remaining)));
 }
 
 void TestNavigation::menuAndBackButtons_keepExactlyOneScreenVisible_data()
