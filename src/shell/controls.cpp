@@ -108,12 +108,35 @@ void FlatButton::setFontSpec(const FontSpec& font)
     update();
 }
 
+void FlatButton::setFlat(bool flat)
+{
+    m_flat = flat;
+    update();
+}
+
+void FlatButton::setGlyph(const QImage& glyph)
+{
+    m_glyph = glyph;
+    update();
+}
+
 void FlatButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!m_flat)
+        painter.fillRect(rect(), kButtonFace);
+    if (!m_glyph.isNull()) {
+        const QPoint offset = m_held ? QPoint(1, 1) : QPoint();
+        painter.save();
+        painter.setClipRect(rect().adjusted(1, 1, -1, -1));
+        QRect target(QPoint(), m_glyph.size());
+        target.moveCenter(rect().center());
+        painter.drawImage(target.topLeft() + offset, m_glyph);
+        painter.restore();
+    }
     if (m_held)
         drawBevel(painter, rect(), false);
-    else if (m_hovered && !m_pressed)
+    else if (!m_flat || (m_hovered && !m_pressed))
         drawBevel(painter, rect(), true);
     if (!m_caption.isEmpty()) {
         painter.setPen(m_color);

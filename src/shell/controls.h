@@ -74,6 +74,7 @@ void drawBevel(QPainter& painter, const QRect& rect, bool raised);
 // A transparent click target: only its caption is drawn at rest, a raised frame while the pointer
 // is over it, a sunken frame with the caption moved one pixel right and down while it is held.
 // Only the left button acts; a click is a press and a release over the button. Takes no focus.
+// Made non-flat, it is an ordinary raised push button with a glyph centred on its face.
 class FlatButton final : public QWidget
 {
     Q_OBJECT
@@ -85,6 +86,10 @@ public:
     void setCaption(const QString& caption);
     QString caption() const { return m_caption; }
     void setFontSpec(const FontSpec& font);
+    void setFlat(bool flat);
+    bool isFlat() const { return m_flat; }
+    // Drawn centred on the face and cut to it.
+    void setGlyph(const QImage& glyph);
     QColor captionColor() const { return m_color; }
     bool isHovered() const { return m_hovered; }
     bool isHeld() const { return m_held; }
@@ -103,6 +108,8 @@ protected:
 private:
     QString m_caption;
     QColor m_color = Qt::black;
+    QImage m_glyph;
+    bool m_flat = true;
     bool m_hovered = false;
     bool m_pressed = false; // the left button went down on this button and is still down
     bool m_held = false;    // pressed, and the pointer is over the button

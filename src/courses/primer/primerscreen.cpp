@@ -2,7 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "primerscreen.h"
 
+#include "hotspotlayer.h"
+#include "hotspottable.h"
 #include "media/clipplayer.h"
+#include "media/error.h"
+#include "media/pictureview.h"
+#include "pagecatalogue.h"
 #include "shell/shell.h"
 
 namespace saboq {
@@ -24,6 +29,7 @@ const FrameValues kFrame{
 };
 
 const QRect kContentRect{154, 32, 430, 270};
+const QRect kPictureRect{1, 1, 428, 268};
 
 const std::vector<LessonRow> kLessonRows = {
     {5, {46, 85, 123, 162, 200, 239, 277, 315, 354, 392, 431, 469, 508, 546, 585, 623, 662}},
@@ -34,20 +40,67 @@ const std::vector<LessonRow> kLessonRows = {
 
 const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF, 0xFF, 0x00)};
 
+// The loudspeaker buttons of the last page carry the last control names of the screen.
+constexpr int kFirstLoudspeakerNumber = 1573;
+
+HotspotTable embeddedHotspots()
+{
+    auto result = HotspotTable::readEmbedded();
+    if (!result.ok())
+        throw Error(QStringLiteral("HotspotError"), result.error);
+    return std::move(result.table);
+}
+
 } // namespace
 
 TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 {
+    const HotspotTable table = embeddedHotspots();
     addControl({.name = "Panel1", .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors});
     addControl({.name = "Image2",
                 .kind = ControlKind::Picture,
-                .rect = {1, 1, 428, 268},
+                .rect = kPictureRect,
                 .align = Align::Fill,
                 .parent = "Panel1",
                 .picture = ":/assets/primer-cover.jpg"});
-    finishFrame(lessonButtons(kFrame.bar, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
 
-    m_player = new ClipPlayer(shell.audio(), this);
+    int loudspeaker = kFirstLoudspeakerNumber;
+    const QImage glyph(QStringLiteral(":/assets/loudspeaker.bmp"));
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        auto* panel = static_cast<Panel*>(addControl(
+            {.name = page.panelName, .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors}));
+        auto* view = static_cast<PictureView*>(addControl(
+            {.name = page.viewName, .kind = ControlKind::Picture, .rect = kPictureRect, .align = Align::Fill,
+             .parent = page.panelName}));
+        QList<Hotspot> invisible;
+        QList<Hotspot> speakers;
+        for (const Hotspot& h : table.page(page.pageId))
+            (h.kind == HotspotKind::Loudspeaker ? speakers : invisible).push_back(h);
+        auto* layer = new HotspotLayer(invisible, this);
+        layer->setObjectName(QStringLiteral("Hotspots"));
+        layer->onClick = [this](const Hotspot& h) { this->shell().guard([this, &h] { playHotspot(h); }); };
+        addChild(layer, page.panelName, {QRect(QPoint(), kContentRect.size()), Align::None, kAllAnchors});
+        for (const Hotspot& h : speakers) {
+            const QString name = QStringLiteral("SpeedButton%1").arg(loudspeaker++);
+            auto* button = static_cast<FlatButton*>(addControl(
+                {.name = name, .kind = ControlKind::FlatButton, .rect = h.region, .anchors = 0, .parent = page.panelName}));
+            button->setFlat(false);
+            button->setGlyph(glyph);
+            onClick(name, [this, h] { playHotspot(h); });
+        }
+        panel->hide();
+        m_pages.push_back(panel);
+        m_views.push_back(view);
+        m_layers.push_back(layer);
+    }
+
+    finishFrame(lessonButtons(kFrame.bar, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
+    for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson)
+        onClick(QStringLiteral("B%1").arg(lesson, 2, 10, QLatin1Char('0')), [this, lesson] { selectLesson(lesson); });
+    onHide = [this] { FormHide(); };
+
+    // The player is a hidden component of the first page panel; it never shows.
+    m_player = new ClipPlayer(shell.audio(), m_pages.front());
     m_player->setObjectName(QStringLiteral("MediaPlayer1"));
     m_player->setAutoOpen(true);
     m_player->setFileName(kPresetClip);
@@ -55,5 +108,48 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 }
 
 TForm3::~TForm3() = default;
+
+Panel& TForm3::cover() const
+{
+    return *control<Panel>(QStringLiteral("Panel1"));
+}
+
+Panel& TForm3::pagePanel(int lesson) const
+{
+    return *m_pages.at(lesson - 1);
+}
+
+PictureView& TForm3::pageView(int lesson) const
+{
+    return *m_views.at(lesson - 1);
+}
+
+HotspotLayer& TForm3::hotspots(int lesson) const
+{
+    return *m_layers.at(lesson - 1);
+}
+
+void TForm3::selectLesson(int lesson)
+{
+    pageView(lesson).loadFromFile(PageCatalogue::pageOfLesson(lesson).picturePath);
+    pagePanel(lesson).show();
+    cover().hide();
+    for (Panel* page : m_pages) {
+        if (page != &pagePanel(lesson))
+            page->hide();
+    }
+}
+
+void TForm3::FormHide()
+{
+    for (Panel* page : m_pages)
+        page->hide();
+    cover().show();
+}
+
+void TForm3::playHotspot(const Hotspot& hotspot)
+{
+    m_player->playClip(PageCatalogue::clipPath(hotspot.clip));
+}
 
 } // namespace saboq

@@ -7,9 +7,14 @@
 namespace saboq {
 
 class ClipPlayer;
+class HotspotLayer;
+class Panel;
+class PictureView;
+struct Hotspot;
 
-// The primer "Ikkinchi muallim": a cover and the page panels above the navigation bar, whose
-// 62 lesson buttons open the pages; its clip player plays the hotspots' clips.
+// The primer "Ikkinchi muallim": a cover and 62 page panels above the navigation bar, whose
+// lesson buttons open the pages. Every page carries its hotspots, which play their clips through
+// the screen's one clip player. Hiding the screen returns it to its cover.
 class TForm3 final : public CourseScreen
 {
     Q_OBJECT
@@ -23,9 +28,23 @@ public:
     ~TForm3() override;
 
     ClipPlayer& player() const { return *m_player; }
+    Panel& cover() const;
+    Panel& pagePanel(int lesson) const;
+    PictureView& pageView(int lesson) const;
+    HotspotLayer& hotspots(int lesson) const;
+
+    // Lesson selection: the page picture is read first; only when it loads does the page replace
+    // what was shown.
+    void selectLesson(int lesson);
+    void FormHide();
 
 private:
-    ClipPlayer* m_player;
+    void playHotspot(const Hotspot& hotspot);
+
+    ClipPlayer* m_player = nullptr;
+    std::vector<Panel*> m_pages;
+    std::vector<PictureView*> m_views;
+    std::vector<HotspotLayer*> m_layers;
 };
 
 } // namespace saboq
