@@ -35,6 +35,13 @@ void PictureView::clear()
     setPicture(QImage());
 }
 
+void PictureView::hideEvent(QHideEvent*)
+{
+    // A hidden view keeps its picture but not the scaled copy: the primer holds 62 pages, and a
+    // page is scaled again only when it is shown again.
+    m_scaled = QImage();
+}
+
 void PictureView::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull() || width() <= 0 || height() <= 0)
