@@ -4,7 +4,9 @@
 #include "courses/documents/tajwidscreen.h"
 #include "courses/placeholders/placeholderscreens.h"
 #include "courses/primer/primerscreen.h"
+#include "media/documentview.h"
 #include "media/error.h"
+#include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
@@ -38,6 +40,7 @@ int main(int argc, char* argv[])
 {
     using namespace saboq;
 
+    prepareWebEngine();
     QApplication app(argc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.
@@ -48,7 +51,9 @@ int main(int argc, char* argv[])
 
     SdlAudioService audio;
     MessageBoxReporter errors(title);
-    Shell shell(title, errors, audio);
+    WebDocumentOpener documents;
+    ProcessExecutablePath executable;
+    Shell shell(title, errors, audio, documents, executable);
 
     std::vector<std::unique_ptr<Screen>> screens;
     try {

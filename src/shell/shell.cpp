@@ -20,8 +20,9 @@ QString applicationTitle(const QString& executableFileName)
     return stem.left(1) + stem.mid(1).toLower();
 }
 
-Shell::Shell(QString title, ErrorReporter& errors, AudioService& audio)
-    : m_title(std::move(title)), m_errors(errors), m_audio(audio)
+Shell::Shell(QString title, ErrorReporter& errors, AudioService& audio, DocumentOpener& documents,
+             ExecutablePath& executable)
+    : m_title(std::move(title)), m_errors(errors), m_audio(audio), m_documents(documents), m_executable(executable)
 {
 }
 

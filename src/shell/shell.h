@@ -10,7 +10,9 @@
 namespace saboq {
 
 class AudioService;
+class DocumentOpener;
 class ErrorReporter;
+class ExecutablePath;
 class Screen;
 
 // The application title: the executable's file name before its first full stop, its first
@@ -23,11 +25,14 @@ QString applicationTitle(const QString& executableFileName);
 class Shell final
 {
 public:
-    Shell(QString title, ErrorReporter& errors, AudioService& audio);
+    Shell(QString title, ErrorReporter& errors, AudioService& audio, DocumentOpener& documents,
+          ExecutablePath& executable);
 
     const QString& title() const { return m_title; }
     ErrorReporter& errors() const { return m_errors; }
     AudioService& audio() const { return m_audio; }
+    DocumentOpener& documents() const { return m_documents; }
+    ExecutablePath& executable() const { return m_executable; }
 
     void registerScreen(Screen& screen);
     Screen& screen(const QString& name) const;
@@ -56,6 +61,8 @@ private:
     QString m_title;
     ErrorReporter& m_errors;
     AudioService& m_audio;
+    DocumentOpener& m_documents;
+    ExecutablePath& m_executable;
     std::vector<Screen*> m_screens;
     Screen* m_active = nullptr;
 };

@@ -48,7 +48,7 @@ void ContentFolder::remove(const QString& contentPath)
     QFile::remove(nativePath(contentPath));
 }
 
-Program::Program() : shell(QStringLiteral("Saboq"), errors, audio) {}
+Program::Program() : shell(QStringLiteral("Saboq"), errors, audio, documents, documents) {}
 
 Program::~Program()
 {

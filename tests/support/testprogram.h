@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/documentview.h"
+#include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/screen.h"
@@ -36,8 +38,31 @@ private:
     QString m_previous;
 };
 
-// The seven screens built as start-up builds them, with the real audio service and an error
-// reporter that records instead of blocking.
+// Hands each request to the real service, or to the one a test has swapped in.
+class SwappableDocuments final : public DocumentOpener, public ExecutablePath
+{
+public:
+    void open(DocumentView& view, const QString& address) override
+    {
+        (m_opener ? *m_opener : m_realOpener).open(view, address);
+    }
+    QString executablePath() const override
+    {
+        return m_executable ? m_executable->executablePath() : m_realExecutable.executablePath();
+    }
+    // nullptr goes back to the real one.
+    void useOpener(DocumentOpener* opener) { m_opener = opener; }
+    void useExecutablePath(ExecutablePath* executable) { m_executable = executable; }
+
+private:
+    WebDocumentOpener m_realOpener;
+    ProcessExecutablePath m_realExecutable;
+    DocumentOpener* m_opener = nullptr;
+    ExecutablePath* m_executable = nullptr;
+};
+
+// The seven screens built as start-up builds them, with the real audio service, document opener
+// and executable path, and an error reporter that records instead of blocking.
 class Program final
 {
 public:
@@ -46,6 +71,7 @@ public:
 
     SdlAudioService audio;
     RecordingReporter errors;
+    SwappableDocuments documents;
     Shell shell;
 
     Screen& screen(const QString& name) const { return shell.screen(name); }

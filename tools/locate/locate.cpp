@@ -1,14 +1,17 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// saboq-locate WIDTHxHEIGHT SCREEN/CONTROL...
+// saboq-locate WIDTHxHEIGHT SCREEN/CONTROL... (or SCREEN/PANEL:N, the hotspot at list position N)
 // Prints, one line per control, the centre of the control in display coordinates when its screen
 // covers a display of the given size, as the layout rules place it. Scripts that click the real
 // program through the X server use it. Run it in a content folder: the screens are the real ones.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
 #include "courses/placeholders/placeholderscreens.h"
+#include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
+#include "media/documentview.h"
+#include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
@@ -37,7 +40,9 @@ int main(int argc, char* argv[])
     registerScreenFonts();
     SdlAudioService audio;
     RecordingReporter errors;
-    Shell shell(QStringLiteral("Saboq"), errors, audio);
+    WebDocumentOpener documents;
+    ProcessExecutablePath executable;
+    Shell shell(QStringLiteral("Saboq"), errors, audio, documents, executable);
     std::vector<std::unique_ptr<Screen>> screens;
     try {
         screens.push_back(std::make_unique<TForm1>(shell));
@@ -58,13 +63,17 @@ int main(int argc, char* argv[])
 
     int status = 0;
     for (const QString& query : args.mid(1)) {
+        // SCREEN/CONTROL, or SCREEN/PANEL:N for the hotspot at list position N of a page panel.
         const QString screenName = query.section(u'/', 0, 0);
-        const QString controlName = query.section(u'/', 1);
+        const QString controlName = query.section(u'/', 1).section(u':', 0, 0);
+        const int hotspot = query.section(u':', 1).toInt();
         Screen* screen = nullptr;
         for (auto& s : screens)
             if (s->objectName() == screenName)
                 screen = s.get();
         QWidget* control = screen ? screen->findChild<QWidget*>(controlName) : nullptr;
+        if (control && hotspot > 0)
+            control = control->findChild<HotspotLayer*>();
         if (!control) {
             std::fprintf(stderr, "saboq-locate: no control %s\n", qPrintable(query));
             status = 1;
@@ -72,8 +81,13 @@ int main(int argc, char* argv[])
         }
         screen->setGeometry(QRect(QPoint(0, 0), display));
         screen->show();
+        // A hidden page or document panel is laid out only once it is shown, as when it is clicked.
+        for (QWidget* w = control; w && w != screen; w = w->parentWidget())
+            w->show();
         QCoreApplication::processEvents();
-        const QPoint centre = control->mapTo(screen, control->rect().center());
+        const auto* layer = qobject_cast<HotspotLayer*>(control);
+        const QPoint local = layer ? layer->placedRegion(hotspot).center() : control->rect().center();
+        const QPoint centre = control->mapTo(screen, local);
         std::printf("%d %d\n", centre.x(), centre.y());
         screen->hide();
     }

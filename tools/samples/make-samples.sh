@@ -58,4 +58,5 @@ echo "$(find "$out/Muallim(sound)" -name '*.mp3' | wc -l) primer clips are in pl
 # The primer's page pictures, drawn under the hotspots.
 "$build/tools/samplepages/saboq-samplepages" "$here/data/hotspots.tsv" "$here/data/items.tsv" "$out"
 
+"$here/tools/samples/make-documents.sh" "$out"
 echo "Sample content is in $out"

@@ -30,20 +30,27 @@ const std::vector<LessonRow> kLessonRows = {
     {76, {152, 192, 232, 272, 312, 354, 394, 435, 476, 516, 558}},
 };
 
-const FontSpec kLessonFont{QStringLiteral("Tahoma"), 17, true, QColor(0x80, 0x80, 0x00)};
+constexpr int kLessons = 52;
+
+DocumentCourse course()
+{
+    DocumentCourse course{.panelRect = {28, 25, 692, 310},
+                          .coverPicture = "Image2",
+                          .coverPictureResource = ":/assets/reading-cover.jpg",
+                          .lessonRows = kLessonRows,
+                          .order = OpenOrder::OpenThenSwitch};
+    for (int n = 1; n <= kLessons; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        course.lessons.push_back({.button = QStringLiteral("b0") + nn,
+                                  .panel = QStringLiteral("Panel%1").arg(n + 3),
+                                  .view = QStringLiteral("WB") + nn,
+                                  .document = QStringLiteral("HTML\\Mabda-ul-qiroat1\\%1.htm").arg(nn)});
+    }
+    return course;
+}
 
 } // namespace
 
-TForm5::TForm5(Shell& shell) : CourseScreen(shell, kFrame)
-{
-    addControl({.name = "Panel2", .kind = ControlKind::Panel, .rect = {28, 25, 692, 310}, .anchors = kAllAnchors});
-    addControl({.name = "Image2",
-                .kind = ControlKind::Picture,
-                .rect = {1, 1, 690, 308},
-                .align = Align::Fill,
-                .parent = "Panel2",
-                .picture = ":/assets/reading-cover.jpg"});
-    finishFrame(lessonButtons(kFrame.bar, QStringLiteral("b"), 3, kLessonRows, 25, kLessonFont));
-}
+TForm5::TForm5(Shell& shell) : DocumentCourseScreen(shell, kFrame, course()) {}
 
 } // namespace saboq

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/courseframe.h"
+#include "documentcourse.h"
 
 namespace saboq {
 
-// The reading-basics course "O'qish asoslari": 52 lessons, each a local document.
-class TForm5 final : public CourseScreen
+// The reading-basics course "O'qish asoslari": 52 lessons, each a local document. A lesson
+// click opens the lesson's document first and switches the panels only once the request is
+// accepted.
+class TForm5 final : public DocumentCourseScreen
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TForm5)

@@ -1,0 +1,95 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "documentcourse.h"
+
+#include "media/documentview.h"
+#include "media/programfolder.h"
+#include "shell/shell.h"
+
+namespace saboq {
+
+namespace {
+const FontSpec kLessonFont{QStringLiteral("Tahoma"), 17, true, QColor(0x80, 0x80, 0x00)};
+constexpr int kLessonButtonSize = 25;
+} // namespace
+
+DocumentCourseScreen::DocumentCourseScreen(Shell& shell, const FrameValues& frame, DocumentCourse course)
+    : CourseScreen(shell, frame), m_course(std::move(course))
+{
+    const QRect client(1, 1, m_course.panelRect.width() - 2, m_course.panelRect.height() - 2);
+    m_cover = static_cast<Panel*>(addControl({.name = kCoverPanel,
+                                              .kind = ControlKind::Panel,
+                                              .rect = m_course.panelRect,
+                                              .anchors = kAllAnchors}));
+    addControl({.name = m_course.coverPicture,
+                .kind = ControlKind::Picture,
+                .rect = client,
+                .align = Align::Fill,
+                .parent = kCoverPanel,
+                .picture = m_course.coverPictureResource});
+    for (const DocumentLesson& lesson : m_course.lessons) {
+        auto* panel = static_cast<Panel*>(addControl({.name = lesson.panel,
+                                                      .kind = ControlKind::Panel,
+                                                      .rect = m_course.panelRect,
+                                                      .anchors = kAllAnchors}));
+        auto* view = new DocumentView;
+        view->setObjectName(lesson.view);
+        addChild(view, lesson.panel, {client, Align::Fill, AnchorLeft | AnchorTop});
+        panel->hide();
+        m_panels.push_back(panel);
+        m_views.push_back(view);
+    }
+    finishFrame(lessonButtons(frame.bar, QStringLiteral("b"), 3, m_course.lessonRows, kLessonButtonSize,
+                              kLessonFont));
+
+    for (std::size_t i = 0; i < m_course.lessons.size(); ++i)
+        onClick(m_course.lessons[i].button, [this, i] { openLesson(i); });
+    onShow = [this] { m_programFolder = saboq::programFolder(this->shell().executable().executablePath()); };
+    onHide = [this] { resetToCover(); };
+}
+
+void DocumentCourseScreen::openLesson(std::size_t index)
+{
+    if (m_course.order == OpenOrder::SwitchThenOpen) {
+        switchTo(index);
+        openDocument(index);
+    } else {
+        openDocument(index);
+        switchTo(index);
+    }
+}
+
+void DocumentCourseScreen::switchTo(std::size_t index)
+{
+    const auto hideTheOthers = [&] {
+        m_cover->hide();
+        for (std::size_t i = 0; i < m_panels.size(); ++i) {
+            if (i != index)
+                m_panels[i]->hide();
+        }
+    };
+    // Each course keeps the order of its own handlers; no event is handled in between, so the
+    // learner sees only the result.
+    if (m_course.order == OpenOrder::SwitchThenOpen) {
+        hideTheOthers();
+        m_panels[index]->show();
+    } else {
+        m_panels[index]->show();
+        hideTheOthers();
+    }
+}
+
+void DocumentCourseScreen::openDocument(std::size_t index)
+{
+    shell().documents().open(*m_views[index],
+                             documentAddress(m_programFolder, m_course.lessons[index].document));
+}
+
+void DocumentCourseScreen::resetToCover()
+{
+    m_cover->show();
+    for (Panel* panel : m_panels)
+        panel->hide();
+}
+
+} // namespace saboq

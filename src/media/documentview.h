@@ -1,0 +1,86 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "documentservices.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace saboq {
+
+struct EnvironmentSetting
+{
+    QByteArray name;
+    QByteArray value;
+
+    bool operator==(const EnvironmentSetting&) const = default;
+};
+
+// What the process's environment must gain before the web engine starts, given what is set now:
+// the sandbox turned off only when running as root (Chromium refuses to start as root with it)
+// and only when the variable is not set already; all local documents sharing one renderer
+// process; and that renderer's script engine keeping its heap small.
+std::vector<EnvironmentSetting> webEngineEnvironment(bool runsAsRoot,
+                                                     const std::optional<QByteArray>& sandbox,
+                                                     const QByteArray& chromiumFlags);
+
+// Prepares the process for the web engine; call it before QApplication is created.
+void prepareWebEngine();
+
+// One embedded web view filling this widget, with the web engine kept out of everyone else's
+// sight. It starts blank and loads only when asked. While it is hidden and idle (its load
+// finished, no sound playing) its page is discarded, which frees the page's memory; the next load
+// makes the page active again first. Creating one raises Error("DocumentError") when the web
+// engine cannot be started here.
+class DocumentView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentView)
+
+public:
+    explicit DocumentView(QWidget* parent = nullptr);
+    ~DocumentView() override;
+
+    // Starts loading url in place of whatever the view showed, and returns at once.
+    void load(const QUrl& url);
+
+    // Empty until the first load.
+    QUrl url() const;
+    QString title() const;
+    bool isLoading() const;
+    bool isAudible() const;
+    bool isDiscarded() const;
+
+signals:
+    void loadStarted();
+    void loadFinished(bool ok);
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void scheduleDiscard();
+    void discardIfIdleAndHidden();
+
+    QWebEngineView* m_web;
+    QWebEnginePage* m_page = nullptr; // made at the first load, so that blank views cost nothing
+    bool m_loadRequested = false;     // asked to load, and the engine has not said it started yet
+};
+
+// The real opener: the address as a local file URL, every character kept, loaded into the view.
+// An address that makes no valid file URL is refused with the URL's own error description.
+class WebDocumentOpener final : public DocumentOpener
+{
+public:
+    void open(DocumentView& view, const QString& address) override;
+};
+
+} // namespace saboq
