@@ -36,10 +36,33 @@ void countWarning(j_common_ptr cinfo, int level)
 
 void dropMessage(j_common_ptr) {}
 
+struct ScanWork
+{
+    jpeg_progress_mgr pub; // first, so that libjpeg's cinfo->progress points at the whole record
+    int scan;
+    quint64 blocks;
+};
+
+// libjpeg calls its progress monitor at least once in every scan, before reading it.
+void limitScanWork(j_common_ptr common)
+{
+    const auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<ScanWork*>(cinfo->progress);
+    if (cinfo->input_scan_number == work->scan)
+        return;
+    work->scan = cinfo->input_scan_number;
+    for (int i = 0; i < cinfo->comps_in_scan; ++i)
+        work->blocks +=
+            quint64(cinfo->cur_comp_info[i]->width_in_blocks) * cinfo->cur_comp_info[i]->height_in_blocks;
+    if (work->blocks > maxJpegScanBlocks)
+        ERREXIT(cinfo, JERR_IMAGE_TOO_BIG);
+}
+
 struct Decompressor
 {
     jpeg_decompress_struct cinfo{};
     ErrorManager errors{};
+    ScanWork work{};
 
     Decompressor()
     {
@@ -47,6 +70,7 @@ struct Decompressor
         errors.pub.error_exit = exitOnError;
         errors.pub.emit_message = countWarning;
         errors.pub.output_message = dropMessage;
+        work.pub.progress_monitor = limitScanWork;
     }
     // Safe also when creation never happened or failed: the struct starts zeroed.
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
@@ -63,6 +87,7 @@ bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size)
     if (setjmp(d.errors.jump) != 0)
         return false;
     jpeg_create_decompress(cinfo);
+    cinfo->progress = &d.work.pub;
     jpeg_mem_src(cinfo, data, size);
     jpeg_read_header(cinfo, TRUE);
     if (quint64(cinfo->image_width) * cinfo->image_height > maxJpegPixels)

@@ -103,6 +103,20 @@ struct SdlAudioService::Clip
         return closed;
     }
 
+    // Opens the decoder again at the start of the file; false when the file no longer starts as it
+    // did.
+    bool reopen()
+    {
+        mpg123_close(decoder);
+        source.readError = 0;
+        long openedRate = 0;
+        int openedChannels = 0;
+        int openedEncoding = 0;
+        return ::lseek(source.fd, 0, SEEK_SET) == 0 && mpg123_open_handle(decoder, &source) == MPG123_OK &&
+               mpg123_getformat(decoder, &openedRate, &openedChannels, &openedEncoding) == MPG123_OK &&
+               openedRate == rate && openedChannels == channels;
+    }
+
     ClipHandle handle = 0;
     FileSource source;
     mpg123_handle* decoder = nullptr;
@@ -126,6 +140,13 @@ struct SdlAudioService::Clip
 };
 
 SdlAudioService::SdlAudioService() : m_decodeBuffer(kDecodeChunkBytes) {}
+
+SdlAudioService::SdlAudioService(OutputFormat format) : m_rendered(true), m_decodeBuffer(kDecodeChunkBytes)
+{
+    Q_ASSERT(format.rate > 0 && format.channels > 0 && format.bufferFrames > 0);
+    const std::lock_guard lock(m_mixerLock);
+    startMixer(format);
+}
 
 SdlAudioService::~SdlAudioService()
 {
@@ -232,7 +253,9 @@ AudioResult SdlAudioService::seekToStart(ClipHandle handle)
     if (!clip)
         return AudioResult::InvalidHandle;
     const std::lock_guard lock(m_mixerLock);
-    if (mpg123_seek(clip->decoder, 0, SEEK_SET) < 0)
+    // Not mpg123_seek: on a file whose header misstates its frames, libmpg123 trims a decode after a
+    // seek differently from the first, and the clip would not sound the same again.
+    if (!clip->reopen())
         return AudioResult::CannotRead;
     if (clip->stream)
         SDL_AudioStreamClear(clip->stream);
@@ -314,8 +337,19 @@ std::int64_t SdlAudioService::mixedFrames() const
     return m_mixedFrames;
 }
 
+void SdlAudioService::render(float* out, int frames)
+{
+    Q_ASSERT(m_rendered);
+    if (!m_rendered)
+        return;
+    const std::lock_guard lock(m_mixerLock);
+    mixFrames(out, frames);
+}
+
 AudioResult SdlAudioService::ensureOutput()
 {
+    if (m_rendered)
+        return AudioResult::Ok;
     if (m_device != 0) {
         if (SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_STOPPED)
             return AudioResult::Ok;
@@ -348,16 +382,7 @@ AudioResult SdlAudioService::ensureOutput()
     }
     {
         const std::lock_guard lock(m_mixerLock);
-        m_format = {obtained.freq, obtained.channels, obtained.samples};
-        m_mixedFrames = 0;
-        m_scratch.assign(static_cast<std::size_t>(obtained.samples) * obtained.channels, 0.0f);
-        // Clips that were sounding when the output was lost go on in the new one.
-        std::erase_if(m_sounding, [this](Clip* clip) {
-            if (prepareStream(*clip))
-                return false;
-            clip->sounding = false;
-            return true;
-        });
+        startMixer({obtained.freq, obtained.channels, obtained.samples});
     }
     m_device = device;
     // Never paused: the mixer then sees every frame the device plays, silence included.
@@ -373,6 +398,21 @@ void SdlAudioService::closeOutput()
     m_device = 0;
     const std::lock_guard lock(m_mixerLock);
     m_format = {};
+}
+
+// Called with the mixer lock held.
+void SdlAudioService::startMixer(const OutputFormat& format)
+{
+    m_format = format;
+    m_mixedFrames = 0;
+    m_scratch.assign(static_cast<std::size_t>(format.bufferFrames) * format.channels, 0.0f);
+    // Clips that were sounding when the output was lost go on in the new one.
+    std::erase_if(m_sounding, [this](Clip* clip) {
+        if (prepareStream(*clip))
+            return false;
+        clip->sounding = false;
+        return true;
+    });
 }
 
 bool SdlAudioService::prepareStream(Clip& clip)
@@ -398,13 +438,17 @@ void SdlAudioService::outputCallback(void* self, std::uint8_t* stream, int lengt
 {
     auto& service = *static_cast<SdlAudioService*>(self);
     const std::lock_guard lock(service.m_mixerLock);
-    const int channels = service.m_format.channels;
-    auto* out = reinterpret_cast<float*>(stream);
-    int frames = length / (channels * static_cast<int>(sizeof(float)));
+    service.mixFrames(reinterpret_cast<float*>(stream),
+                      length / (service.m_format.channels * static_cast<int>(sizeof(float))));
+}
+
+// Called with the mixer lock held, by the device's callback and by render.
+void SdlAudioService::mixFrames(float* out, int frames)
+{
     while (frames > 0) {
-        const int part = std::min(frames, service.m_format.bufferFrames);
-        service.mix(out, part);
-        out += static_cast<std::ptrdiff_t>(part) * channels;
+        const int part = std::min(frames, m_format.bufferFrames);
+        mix(out, part);
+        out += static_cast<std::ptrdiff_t>(part) * m_format.channels;
         frames -= part;
     }
 }
@@ -464,10 +508,21 @@ void SdlAudioService::decodeChunk(Clip& clip)
         SDL_AudioStreamPut(clip.stream, m_decodeBuffer.data(), static_cast<int>(done));
         clip.decodedFrames += static_cast<std::int64_t>(done) / clip.frameBytes;
     }
-    if (result == MPG123_OK || result == MPG123_NEW_FORMAT)
+    if (result == MPG123_OK)
+        return;
+    // The clip's stream has one format, so a file whose rate or channels change part-way (clips
+    // joined end to end) ends at the change. Holding libmpg123 to one format instead would make it
+    // resample, and its resampler's set-up walks every frame a header claims: seconds for a few
+    // crafted bytes.
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (result == MPG123_NEW_FORMAT &&
+        mpg123_getformat(clip.decoder, &rate, &channels, &encoding) == MPG123_OK && rate == clip.rate &&
+        channels == clip.channels)
         return;
     // A damaged frame that libmpg123 cannot step over ends the clip where it is.
-    clip.decoderFailed = result != MPG123_DONE;
+    clip.decoderFailed = result != MPG123_DONE && result != MPG123_NEW_FORMAT;
     clip.decoderDone = true;
     SDL_AudioStreamFlush(clip.stream);
 }

@@ -41,6 +41,10 @@ public:
     };
 
     SdlAudioService();
+    // A service with no device: its output is open from the start in format (every field positive)
+    // and is pulled with render on the caller's thread, as fast as the caller likes. For fuzzing
+    // and tests, which cannot wait for a device's real-time pace.
+    explicit SdlAudioService(OutputFormat format);
     ~SdlAudioService() override;
 
     OpenResult openElement(const QString& path) override;
@@ -50,18 +54,23 @@ public:
     AudioResult play(ClipHandle handle, QObject* notify) override;
     AudioResult close(ClipHandle handle) override;
 
-    // The format of the open output device, or nothing before the first successful play.
+    // The format of the open output, or nothing before the first successful play on a device.
     std::optional<OutputFormat> outputFormat() const;
     // Nothing until the clip's samples have been mixed since its latest play or seek.
     std::optional<MixStart> mixStart(ClipHandle handle) const;
     // Frames handed to the output device since it opened; every later frame is mixed after this call.
     std::int64_t mixedFrames() const;
+    // Only on a service made with an output format: mixes the next frames of the output stream into
+    // out (frames * channels samples), exactly as the device's callback does.
+    void render(float* out, int frames);
 
 private:
     struct Clip;
 
     AudioResult ensureOutput();
     void closeOutput();
+    void startMixer(const OutputFormat& format);
+    void mixFrames(float* out, int frames);
     bool prepareStream(Clip& clip);
     void mix(float* out, int frames);
     int pull(Clip& clip, float* out, int frames);
@@ -71,6 +80,7 @@ private:
 
     std::map<ClipHandle, std::unique_ptr<Clip>> m_clips; // user-interface thread only
     ClipHandle m_lastHandle = 0;
+    bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
     std::uint32_t m_device = 0;
 

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "readingscreen.h"
 
+#include "documentpaths.h"
+
 namespace saboq {
 
 namespace {
@@ -30,8 +32,6 @@ const std::vector<LessonRow> kLessonRows = {
     {76, {152, 192, 232, 272, 312, 354, 394, 435, 476, 516, 558}},
 };
 
-constexpr int kLessons = 52;
-
 DocumentCourse course()
 {
     DocumentCourse course{.panelRect = {28, 25, 692, 310},
@@ -39,12 +39,13 @@ DocumentCourse course()
                           .coverPictureResource = ":/assets/reading-cover.jpg",
                           .lessonRows = kLessonRows,
                           .order = OpenOrder::OpenThenSwitch};
-    for (int n = 1; n <= kLessons; ++n) {
-        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-        course.lessons.push_back({.button = QStringLiteral("b0") + nn,
+    int n = 1;
+    for (const LessonDocument& lesson : readingDocuments()) {
+        course.lessons.push_back({.button = QStringLiteral("b0%1").arg(n, 2, 10, QLatin1Char('0')),
                                   .panel = QStringLiteral("Panel%1").arg(n + 3),
-                                  .view = QStringLiteral("WB") + nn,
-                                  .document = QStringLiteral("HTML\\Mabda-ul-qiroat1\\%1.htm").arg(nn)});
+                                  .view = lesson.view,
+                                  .document = lesson.document});
+        ++n;
     }
     return course;
 }

@@ -1,0 +1,22 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace saboq {
+
+// A lesson's web view and its document, a content path relative to the program folder.
+struct LessonDocument
+{
+    QString view;
+    QString document;
+};
+
+// The documents of the two document courses in lesson order, fixed for the life of the program.
+// Pure data, so the screens and the content checker read the same tables.
+const QList<LessonDocument>& tajwidDocuments();  // 37 chapters
+const QList<LessonDocument>& readingDocuments(); // 52 lessons
+
+} // namespace saboq

@@ -1,0 +1,255 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contentcheck.h"
+
+#include "courses/documents/documentpaths.h"
+#include "courses/primer/hotspottable.h"
+#include "courses/primer/pagecatalogue.h"
+#include "media/audioservice.h"
+#include "media/error.h"
+#include "media/picture.h"
+#include "media/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <optional>
+
+namespace saboq {
+
+namespace {
+
+const QString kOpening = QStringLiteral("Opening");
+const QString kPrimer = QStringLiteral("Ikkinchi muallim");
+const QString kTajwid = QStringLiteral("Tajwid");
+const QString kReading = QStringLiteral("O'qish asoslari");
+
+// Makes folder the current directory for as long as it lives, since clips and pictures resolve
+// against it exactly as in the program.
+class CurrentFolder final
+{
+    Q_DISABLE_COPY_MOVE(CurrentFolder)
+
+public:
+    explicit CurrentFolder(const QString& folder) : m_previous(QDir::currentPath())
+    {
+        if (!QDir::setCurrent(folder))
+            throw Error(
+                QStringLiteral("ContentError"),
+                QStringLiteral("Cannot enter the content folder %1.").arg(QDir::toNativeSeparators(folder)));
+    }
+    ~CurrentFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+ContentFinding problem(ContentProblem kind, const QString& detail = {})
+{
+    ContentFinding finding;
+    finding.problem = kind;
+    finding.detail = detail;
+    return finding;
+}
+
+std::optional<ContentFinding> presence(const QFileInfo& info)
+{
+    if (!info.exists())
+        return problem(ContentProblem::Missing);
+    if (!info.isFile())
+        return problem(ContentProblem::Unreadable, QStringLiteral("a folder, not a file"));
+    if (!info.isReadable())
+        return problem(ContentProblem::Unreadable, QStringLiteral("permission denied"));
+    return std::nullopt;
+}
+
+std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio)
+{
+    const AudioService::OpenResult opened = audio.openElement(path);
+    switch (opened.error) {
+    case AudioResult::Ok:
+        audio.close(opened.handle);
+        return std::nullopt;
+    case AudioResult::FileNotFound:
+        return problem(ContentProblem::Missing);
+    case AudioResult::CannotRead:
+        return presence(QFileInfo(QString(path).replace(u'\\', u'/')))
+            .value_or(problem(ContentProblem::Unreadable));
+    default:
+        return problem(ContentProblem::Damaged, QStringLiteral("not a playable MP3 sound"));
+    }
+}
+
+std::optional<ContentFinding> checkPicture(const QString& path)
+{
+    if (auto absent = presence(QFileInfo(QString(path).replace(u'\\', u'/'))))
+        return absent;
+    try {
+        if (loadPictureFile(path).warnings > 0)
+            return problem(ContentProblem::PartlyDamaged);
+    } catch (const Error& error) {
+        return problem(ContentProblem::Damaged, error.message());
+    }
+    return std::nullopt;
+}
+
+std::optional<ContentFinding> checkDocument(const QString& programFolder, const QString& path)
+{
+    const QString address = documentAddress(programFolder, path);
+    if (auto absent = presence(QFileInfo(address)))
+        return absent;
+    QFile file(address);
+    if (!file.open(QIODevice::ReadOnly))
+        return problem(ContentProblem::Unreadable, file.errorString());
+    if (file.size() == 0)
+        return problem(ContentProblem::Damaged, QStringLiteral("empty"));
+    return std::nullopt;
+}
+
+QString problemWords(const ContentFinding& finding)
+{
+    QString words;
+    switch (finding.problem) {
+    case ContentProblem::Missing:
+        words = QStringLiteral("missing");
+        break;
+    case ContentProblem::Unreadable:
+        words = QStringLiteral("cannot be read");
+        break;
+    case ContentProblem::Damaged:
+        words = QStringLiteral("damaged");
+        break;
+    case ContentProblem::PartlyDamaged:
+        words = QStringLiteral("damaged (decodes only in part)");
+        break;
+    }
+    if (!finding.detail.isEmpty() && finding.problem != ContentProblem::PartlyDamaged)
+        words += QStringLiteral(" (%1)").arg(finding.detail);
+    return words;
+}
+
+QString count(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
+} // namespace
+
+QList<ContentFile> expectedContent()
+{
+    QList<ContentFile> files;
+    files.append({kOpening, QStringLiteral("Basm.mp3"), ContentKind::Clip});
+    for (const PageRecord& page : PageCatalogue::pages())
+        files.append({kPrimer, page.picturePath, ContentKind::Picture});
+
+    const HotspotTableResult table = HotspotTable::readEmbedded();
+    if (!table.ok())
+        throw Error(QStringLiteral("ContentError"), table.error);
+    QSet<QString> seen;
+    QStringList clips;
+    for (const Hotspot& hotspot : table.table.hotspots()) {
+        if (!seen.contains(hotspot.clip)) {
+            seen.insert(hotspot.clip);
+            clips.append(hotspot.clip);
+        }
+    }
+    // Clip ids sort in page order, so each sound folder's clips come together.
+    std::sort(clips.begin(), clips.end());
+    for (const QString& clip : clips)
+        files.append({kPrimer, PageCatalogue::clipPath(clip), ContentKind::Clip});
+
+    for (const LessonDocument& chapter : tajwidDocuments())
+        files.append({kTajwid, chapter.document, ContentKind::Document});
+    for (const LessonDocument& lesson : readingDocuments())
+        files.append({kReading, lesson.document, ContentKind::Document});
+    return files;
+}
+
+int ContentReport::missing() const
+{
+    return int(std::count_if(findings.begin(), findings.end(),
+                             [](const ContentFinding& f) { return f.problem == ContentProblem::Missing; }));
+}
+
+int ContentReport::damaged() const
+{
+    return int(findings.size()) - missing();
+}
+
+ContentReport checkContent(const QString& folder, const QList<ContentFile>& files, AudioService& audio,
+                           const ContentProgress& progress)
+{
+    ContentReport report;
+    report.folder = QDir::toNativeSeparators(QDir(folder).absolutePath());
+    const QString programFolder = QDir(folder).absolutePath() + QLatin1Char('/');
+    const CurrentFolder current(folder);
+    for (const ContentFile& file : files) {
+        std::optional<ContentFinding> finding;
+        switch (file.kind) {
+        case ContentKind::Clip:
+            finding = checkClip(file.path, audio);
+            break;
+        case ContentKind::Picture:
+            finding = checkPicture(file.path);
+            break;
+        case ContentKind::Document:
+            finding = checkDocument(programFolder, file.path);
+            break;
+        }
+        ++report.checked;
+        const qsizetype slash = file.path.lastIndexOf(u'\\');
+        const QString fileFolder = slash < 0 ? QString() : file.path.left(slash).replace(u'\\', u'/');
+        ++report.folderSizes[ContentReport::groupKey(file.course, fileFolder)];
+        if (finding) {
+            finding->course = file.course;
+            finding->folder = fileFolder;
+            finding->file = file.path.mid(slash + 1);
+            report.findings.append(*finding);
+        }
+        if (progress)
+            progress(report.checked, int(files.size()));
+    }
+    return report;
+}
+
+QString summaryLine(const ContentReport& report)
+{
+    QString line =
+        QStringLiteral("Content of %1: %2 files checked, ").arg(report.folder, count(report.checked));
+    if (report.complete())
+        return line + QStringLiteral("none missing or damaged: the folder is complete.");
+    return line +
+           QStringLiteral("%1 missing, %2 damaged.").arg(count(report.missing()), count(report.damaged()));
+}
+
+QString describeReport(const ContentReport& report)
+{
+    QString text;
+    const auto& findings = report.findings;
+    for (qsizetype start = 0; start < findings.size();) {
+        const ContentFinding& first = findings[start];
+        qsizetype end = start;
+        bool allMissing = true;
+        while (end < findings.size() && findings[end].course == first.course &&
+               findings[end].folder == first.folder) {
+            allMissing = allMissing && findings[end].problem == ContentProblem::Missing;
+            ++end;
+        }
+        const QString folder = first.folder.isEmpty() ? QStringLiteral("the folder itself") : first.folder;
+        text += QStringLiteral("%1 — %2:\n").arg(first.course, folder);
+        const int size = report.folderSizes.value(ContentReport::groupKey(first.course, first.folder));
+        if (allMissing && size > 1 && end - start == size) {
+            text += QStringLiteral("  missing: all %1 files of this folder\n").arg(count(size));
+        } else {
+            for (qsizetype i = start; i < end; ++i)
+                text += QStringLiteral("  %1: %2\n").arg(problemWords(findings[i]), findings[i].file);
+        }
+        start = end;
+    }
+    return text + summaryLine(report) + QLatin1Char('\n');
+}
+
+} // namespace saboq
