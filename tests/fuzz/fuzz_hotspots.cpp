@@ -1,0 +1,40 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The reader of the hotspot geometry table fed arbitrary bytes as the table's file. Every input must
+// end in a table or in an error naming the file and the line; a table read must be written back
+// unchanged by toTsv, and the checks that judge a table must run on it.
+#include "courses/primer/hotspottable.h"
+#include "courses/primer/pagecatalogue.h"
+#include "fuzzsupport.h"
+
+using saboq::HotspotTable;
+using saboq::fuzz::fail;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString path = saboq::fuzz::scratch().write("hotspots.tsv", data, size);
+    const saboq::HotspotTableResult result = HotspotTable::read(path);
+    if (!result.ok()) {
+        if (!result.error.startsWith(path + QStringLiteral(", line ")))
+            fail(QStringLiteral("an error that names no line: %1").arg(result.error));
+        if (!result.table.hotspots().isEmpty())
+            fail(QStringLiteral("an error with a partial table"));
+        return 0;
+    }
+    const saboq::HotspotTableResult again = HotspotTable::parse(result.table.toTsv());
+    if (!again.ok() || again.table.hotspots() != result.table.hotspots())
+        fail(QStringLiteral("the table written back reads differently: %1").arg(again.error));
+    for (const saboq::PageRecord& record : saboq::PageCatalogue::pages()) {
+        const QList<saboq::Hotspot> page = result.table.page(record.pageId);
+        for (const saboq::Hotspot& h : page) {
+            if (saboq::hotspotAt(page, h.region.center()) == nullptr)
+                fail(QStringLiteral("no hotspot at the centre of page %1, list position %2")
+                         .arg(h.page)
+                         .arg(h.position));
+        }
+        (void)saboq::readingRows(page);
+    }
+    (void)saboq::checkHotspotTable(result.table);
+    return 0;
+}
