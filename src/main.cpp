@@ -1,18 +1,13 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courses/documents/readingscreen.h"
-#include "courses/documents/tajwidscreen.h"
-#include "courses/placeholders/placeholderscreens.h"
-#include "courses/primer/primerscreen.h"
+#include "courses/screens.h"
 #include "media/documentview.h"
 #include "media/error.h"
 #include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
-#include "shell/menu.h"
 #include "shell/shell.h"
-#include "shell/splash.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -57,17 +52,7 @@ int main(int argc, char* argv[])
 
     std::vector<std::unique_ptr<Screen>> screens;
     try {
-        auto add = [&](std::unique_ptr<Screen> screen) {
-            shell.registerScreen(*screen);
-            screens.push_back(std::move(screen));
-        };
-        add(std::make_unique<TForm1>(shell));
-        add(std::make_unique<TForm2>(shell));
-        add(std::make_unique<TForm3>(shell));
-        add(std::make_unique<TForm4>(shell));
-        add(std::make_unique<TForm5>(shell));
-        add(std::make_unique<TForm6>(shell));
-        add(std::make_unique<TForm7>(shell));
+        screens = createScreens(shell);
     } catch (const Error& e) {
         screens.clear();
         return failStartup(e.kind(), e.codeAddress(), e.message());

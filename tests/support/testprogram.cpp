@@ -2,12 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testprogram.h"
 
-#include "courses/documents/readingscreen.h"
-#include "courses/documents/tajwidscreen.h"
-#include "courses/placeholders/placeholderscreens.h"
-#include "courses/primer/primerscreen.h"
-#include "shell/menu.h"
-#include "shell/splash.h"
+#include "courses/screens.h"
 
 #include <QFile>
 #include <QTest>
@@ -57,17 +52,7 @@ Program::~Program()
 
 void Program::create()
 {
-    auto add = [this](std::unique_ptr<Screen> screen) {
-        shell.registerScreen(*screen);
-        m_screens.push_back(std::move(screen));
-    };
-    add(std::make_unique<TForm1>(shell));
-    add(std::make_unique<TForm2>(shell));
-    add(std::make_unique<TForm3>(shell));
-    add(std::make_unique<TForm4>(shell));
-    add(std::make_unique<TForm5>(shell));
-    add(std::make_unique<TForm6>(shell));
-    add(std::make_unique<TForm7>(shell));
+    m_screens = createScreens(shell);
 }
 
 QStringList Program::visibleScreens() const

@@ -5,19 +5,14 @@
 // Prints, one line per control, the centre of the control in display coordinates when its screen
 // covers a display of the given size, as the layout rules place it. Scripts that click the real
 // program through the X server use it. Run it in a content folder: the screens are the real ones.
-#include "courses/documents/readingscreen.h"
-#include "courses/documents/tajwidscreen.h"
-#include "courses/placeholders/placeholderscreens.h"
+#include "courses/screens.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/primerscreen.h"
 #include "media/documentview.h"
 #include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
-#include "shell/menu.h"
 #include "shell/shell.h"
-#include "shell/splash.h"
 
 #include <QApplication>
 
@@ -45,19 +40,12 @@ int main(int argc, char* argv[])
     Shell shell(QStringLiteral("Saboq"), errors, audio, documents, executable);
     std::vector<std::unique_ptr<Screen>> screens;
     try {
-        screens.push_back(std::make_unique<TForm1>(shell));
-        screens.push_back(std::make_unique<TForm2>(shell));
-        screens.push_back(std::make_unique<TForm3>(shell));
-        screens.push_back(std::make_unique<TForm4>(shell));
-        screens.push_back(std::make_unique<TForm5>(shell));
-        screens.push_back(std::make_unique<TForm6>(shell));
-        screens.push_back(std::make_unique<TForm7>(shell));
+        screens = createScreens(shell);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "saboq-locate: the screens cannot be built here: %s\n", e.what());
         return 1;
     }
     for (auto& s : screens) {
-        shell.registerScreen(*s);
         s->onActivate = {}; // no splash clip or timer: only the layout is wanted
     }
 

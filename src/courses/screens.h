@@ -1,0 +1,16 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "shell/screen.h"
+
+#include <memory>
+#include <vector>
+
+namespace saboq {
+
+// Creates the seven screens, Form1 to Form7, in start-up order and registers them with the shell
+// once all exist. Throws what a screen's creation throws; the screens made so far go with it.
+std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell);
+
+} // namespace saboq
