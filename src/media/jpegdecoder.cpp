@@ -111,8 +111,16 @@ void cmykToRgb(const JSAMPLE* in, uchar* out, JDIMENSION width, bool inverted)
 bool readPixels(Decompressor& d, uchar* bits, qsizetype bytesPerLine)
 {
     j_decompress_ptr cinfo = &d.cinfo;
-    if (setjmp(d.errors.jump) != 0)
+    if (setjmp(d.errors.jump) != 0) {
+        // Every row was read, and what failed is the marker reading that finishes the file, as when
+        // damaged data end in bytes that look like an unknown marker: the picture shows what
+        // decoded, like that of a truncated file, and counts as damaged.
+        if (cinfo->output_height > 0 && cinfo->output_scanline >= cinfo->output_height) {
+            ++d.errors.warnings;
+            return true;
+        }
         return false;
+    }
     jpeg_start_decompress(cinfo);
     if (cinfo->out_color_space == JCS_CMYK) {
         JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,

@@ -22,7 +22,8 @@ inline constexpr quint64 maxJpegScanBlocks = 8 * 4 * maxJpegPixels / 64;
 // its warnings. Greyscale, progressive, CMYK and YCCK pictures are supported. A fatal libjpeg error,
 // an empty buffer, a picture larger than maxJpegPixels and one whose scans exceed maxJpegScanBlocks
 // raise Error("PictureError") with the message "JPEG error #<libjpeg message code>" (JERR_IMAGE_TOO_BIG
-// for the two limits).
+// for the two limits). A fatal error once every row has been read is only a warning: the picture
+// is whole, what follows its data is not.
 LoadedPicture decodeJpeg(const QByteArray& bytes);
 
 } // namespace saboq
