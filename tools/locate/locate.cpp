@@ -1,10 +1,11 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// saboq-locate WIDTHxHEIGHT SCREEN/CONTROL... (or SCREEN/PANEL:N, the hotspot at list position N)
+// saboq-locate [--rect] WIDTHxHEIGHT SCREEN/CONTROL... (or SCREEN/PANEL:N, the hotspot at list position N)
 // Prints, one line per control, the centre of the control in display coordinates when its screen
-// covers a display of the given size, as the layout rules place it. Scripts that click the real
-// program through the X server use it. Run it in a content folder: the screens are the real ones.
+// covers a display of the given size, as the layout rules place it; with --rect its rectangle
+// instead, as left, top, width and height. Scripts that click the real program through the X server
+// and look at its screenshots use it. Run it in a content folder: the screens are the real ones.
 #include "courses/screens.h"
 #include "courses/primer/hotspotlayer.h"
 #include "media/documentview.h"
@@ -25,10 +26,13 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QApplication::arguments().mid(1);
+    const bool rectangles = !args.isEmpty() && args.front() == QLatin1String("--rect");
+    if (rectangles)
+        args.removeFirst();
     const QStringList size = args.value(0).split(u'x');
     if (args.size() < 2 || size.size() != 2) {
-        std::fprintf(stderr, "usage: saboq-locate WIDTHxHEIGHT SCREEN/CONTROL...\n");
+        std::fprintf(stderr, "usage: saboq-locate [--rect] WIDTHxHEIGHT SCREEN/CONTROL...\n");
         return 2;
     }
     const QSize display(size[0].toInt(), size[1].toInt());
@@ -74,9 +78,12 @@ int main(int argc, char* argv[])
             w->show();
         QCoreApplication::processEvents();
         const auto* layer = qobject_cast<HotspotLayer*>(control);
-        const QPoint local = layer ? layer->placedRegion(hotspot).center() : control->rect().center();
-        const QPoint centre = control->mapTo(screen, local);
-        std::printf("%d %d\n", centre.x(), centre.y());
+        const QRect local = layer ? layer->placedRegion(hotspot) : control->rect();
+        const QRect placed(control->mapTo(screen, local.topLeft()), local.size());
+        if (rectangles)
+            std::printf("%d %d %d %d\n", placed.x(), placed.y(), placed.width(), placed.height());
+        else
+            std::printf("%d %d\n", placed.center().x(), placed.center().y());
         screen->hide();
     }
     return status;
