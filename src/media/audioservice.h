@@ -28,17 +28,18 @@ enum class AudioResult : int
     CloseFailed = 7,       // the service could not release the clip
 };
 
-// Posted to the object named in AudioService::play when that play request has ended.
+// Posted to the object named in AudioService::play when that play request has ended. It is made
+// on the audio thread and read on the user-interface thread: Qt's event queue orders the two
+// with a lock that ThreadSanitizer cannot see in an uninstrumented Qt, so under it the event
+// marks the hand-over itself.
 class ClipCompletedEvent final : public QEvent
 {
 public:
     static QEvent::Type eventType();
-    ClipCompletedEvent(ClipHandle handle, AudioResult result)
-        : QEvent(eventType()), m_handle(handle), m_result(result)
-    {
-    }
-    ClipHandle handle() const { return m_handle; }
-    AudioResult result() const { return m_result; }
+    ClipCompletedEvent(ClipHandle handle, AudioResult result);
+    ~ClipCompletedEvent() override;
+    ClipHandle handle() const;
+    AudioResult result() const;
 
 private:
     ClipHandle m_handle;
@@ -72,10 +73,13 @@ public:
     virtual std::int64_t status(ClipHandle handle, StatusItem item) = 0;
     virtual AudioResult seekToStart(ClipHandle handle) = 0;
     // Starts the clip from its current position and returns at once. When the clip has played to
-    // its end, a ClipCompletedEvent is posted to notify (which may be null); a clip closed while
-    // sounding posts nothing. Returns OutputUnavailable when there is no sound output.
+    // its end, a ClipCompletedEvent is posted to notify (which may be null). When the sound output
+    // is lost while the clip sounds, the request ends there: the notice says OutputUnavailable
+    // and the clip stays open where it stopped. A clip closed while sounding posts nothing.
+    // Returns OutputUnavailable when there is no sound output.
     virtual AudioResult play(ClipHandle handle, QObject* notify) = 0;
-    // Silences the clip and releases it before returning.
+    // Silences the clip and releases it before returning. The clip is silent afterwards whatever
+    // the result; after CloseFailed it may still be open, and may be closed again.
     virtual AudioResult close(ClipHandle handle) = 0;
 };
 

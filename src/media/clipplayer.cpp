@@ -15,25 +15,32 @@ ClipPlayer::ClipPlayer(AudioService& service, QObject* parent) : QObject(parent)
 ClipPlayer::~ClipPlayer()
 {
     close();
+    if (m_clip != 0)
+        m_unclosed.push_back(m_clip);
     retryUnclosed();
 }
 
 void ClipPlayer::retryUnclosed()
 {
-    std::erase_if(m_unclosed, [this](ClipHandle clip) { return m_service.close(clip) == AudioResult::Ok; });
+    // InvalidHandle: the service has let the clip go after all, so it is not asked again.
+    std::erase_if(m_unclosed, [this](ClipHandle clip) {
+        const AudioResult result = m_service.close(clip);
+        return result == AudioResult::Ok || result == AudioResult::InvalidHandle;
+    });
 }
 
 void ClipPlayer::open()
 {
-    retryUnclosed();
     close();
     if (m_clip != 0) {
-        // The service could not release the previous clip: it goes on the list closed again
-        // before every open, so the player never holds two clips as its open one.
+        // The service could not release the clip. The player no longer holds it as its open one
+        // but keeps it, and asks the service to close it again before every open, this one
+        // first: a clip that failed to close once is silent before the next one sounds.
         m_unclosed.push_back(m_clip);
         m_clip = 0;
         m_sounding = false;
     }
+    retryUnclosed();
     const auto result = m_service.openElement(m_fileName);
     m_lastResult = result.error;
     if (result.error != AudioResult::Ok) {

@@ -33,6 +33,8 @@ public:
     QString fileName() const { return m_fileName; }
 
     // Closes any open clip, then opens the clip named by the file name. Raises Error on failure.
+    // A clip the service failed to close is asked to close again before this and every later
+    // open, until the service lets it go.
     void open();
     // Plays the open clip from its start, rewinding a clip that has played to its end.
     // Raises Error "No MCI device open" when no clip is open; the service's refusal is only recorded.
@@ -51,7 +53,9 @@ public:
     bool hasOpenClip() const { return m_clip != 0; }
     ClipHandle openClip() const { return m_clip; }
     AudioResult lastResult() const { return m_lastResult; }
-    // How the last play request ended, from the service's completion notice.
+    // How the last play request ended, from the service's completion notice: Ok at the clip's
+    // end, OutputUnavailable when the sound output was lost while it sounded (the player is then
+    // ready again, its clip open where it stopped).
     AudioResult lastCompletion() const { return m_lastCompletion; }
 
 protected:

@@ -351,9 +351,17 @@ AudioResult SdlAudioService::ensureOutput()
     if (m_rendered)
         return AudioResult::Ok;
     if (m_device != 0) {
-        if (SDL_GetAudioDeviceStatus(m_device) != SDL_AUDIO_STOPPED)
+        if (!outputLost())
             return AudioResult::Ok;
         closeOutput();
+        {
+            // The mixer may not have seen the loss yet: what still sounded in it ends here.
+            const std::lock_guard lock(m_mixerLock);
+            endSounding(AudioResult::OutputUnavailable);
+        }
+        // Starting SDL over finds a sound server that was restarted, or another device.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdlStarted = false;
     }
     if (!m_sdlStarted) {
         // Otherwise SDL takes SIGINT and SIGTERM, and the program no longer stops on Ctrl-C.
@@ -383,9 +391,10 @@ AudioResult SdlAudioService::ensureOutput()
     {
         const std::lock_guard lock(m_mixerLock);
         startMixer({obtained.freq, obtained.channels, obtained.samples});
+        m_device = device;
     }
-    m_device = device;
-    // Never paused: the mixer then sees every frame the device plays, silence included.
+    // Never paused again: from here on the mixer sees every frame the device plays, silence
+    // included. (SDL may have played a buffer of silence before this, while it was paused.)
     SDL_PauseAudioDevice(device, 0);
     return AudioResult::Ok;
 }
@@ -395,24 +404,37 @@ void SdlAudioService::closeOutput()
     // Outside the mixer lock: closing waits for the audio thread, which may be waiting for the lock.
     if (m_device != 0)
         SDL_CloseAudioDevice(m_device);
-    m_device = 0;
     const std::lock_guard lock(m_mixerLock);
+    m_device = 0;
     m_format = {};
 }
 
-// Called with the mixer lock held.
+// Called with the mixer lock held, or on the user-interface thread, which alone changes m_device.
+bool SdlAudioService::outputLost() const
+{
+    // SDL marks a device it has lost as stopped, and goes on calling the mixer at its pace.
+    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+}
+
+// Called with the mixer lock held. Each clip stays where it stopped, so its status tells how far
+// it got.
+void SdlAudioService::endSounding(AudioResult result)
+{
+    for (Clip* clip : m_sounding) {
+        clip->sounding = false;
+        if (clip->notify)
+            QCoreApplication::postEvent(clip->notify, new ClipCompletedEvent(clip->handle, result));
+    }
+    m_sounding.clear();
+}
+
+// Called with the mixer lock held, when no clip is sounding: a lost output ended every clip in it.
 void SdlAudioService::startMixer(const OutputFormat& format)
 {
+    Q_ASSERT(m_sounding.empty());
     m_format = format;
     m_mixedFrames = 0;
     m_scratch.assign(static_cast<std::size_t>(format.bufferFrames) * format.channels, 0.0f);
-    // Clips that were sounding when the output was lost go on in the new one.
-    std::erase_if(m_sounding, [this](Clip* clip) {
-        if (prepareStream(*clip))
-            return false;
-        clip->sounding = false;
-        return true;
-    });
 }
 
 bool SdlAudioService::prepareStream(Clip& clip)
@@ -438,6 +460,11 @@ void SdlAudioService::outputCallback(void* self, std::uint8_t* stream, int lengt
 {
     auto& service = *static_cast<SdlAudioService*>(self);
     const std::lock_guard lock(service.m_mixerLock);
+    if (service.outputLost()) {
+        service.endSounding(AudioResult::OutputUnavailable);
+        std::fill_n(stream, length, std::uint8_t{0}); // float silence
+        return;
+    }
     service.mixFrames(reinterpret_cast<float*>(stream),
                       length / (service.m_format.channels * static_cast<int>(sizeof(float))));
 }

@@ -19,8 +19,10 @@ namespace saboq {
 // device, so several clips can sound at once. Opening a clip needs no sound hardware; the output
 // opens at the first play and is reopened at a later play when it was lost. Playing a clip that is
 // already sounding keeps it sounding; playing one that has played to its end completes at once;
-// seeking a sounding clip to its start makes it continue from there. The mixer runs on SDL's audio
-// thread and reads only state guarded by the mixer lock.
+// seeking a sounding clip to its start makes it continue from there. When the output is lost (the
+// device unplugged, the sound server gone, a write that fails), every clip sounding in it ends
+// there with OutputUnavailable and stays open where it stopped; the next play opens the output
+// afresh. The mixer runs on SDL's audio thread and reads only state guarded by the mixer lock.
 class SdlAudioService final : public AudioService
 {
     Q_DISABLE_COPY_MOVE(SdlAudioService)
@@ -70,6 +72,8 @@ private:
     AudioResult ensureOutput();
     void closeOutput();
     void startMixer(const OutputFormat& format);
+    bool outputLost() const;
+    void endSounding(AudioResult result);
     void mixFrames(float* out, int frames);
     bool prepareStream(Clip& clip);
     void mix(float* out, int frames);
@@ -82,10 +86,10 @@ private:
     ClipHandle m_lastHandle = 0;
     bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
-    std::uint32_t m_device = 0;
 
     // Guarded by m_mixerLock: the audio thread's view of the clips and the output.
     mutable std::mutex m_mixerLock;
+    std::uint32_t m_device = 0; // written under the lock; the user-interface thread reads it freely
     std::vector<Clip*> m_sounding;
     OutputFormat m_format;
     std::int64_t m_mixedFrames = 0;

@@ -31,12 +31,26 @@ void Screen::present()
     // takes the display's geometry itself, and follows it when the display changes size.
     fitToDisplay();
     showFullScreen();
+    if (QWindow* window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, &Screen::followDisplay, Qt::UniqueConnection);
+        followDisplay(window->screen());
+    }
     fitToDisplay();
     raise();
     activateWindow();
-    if (QScreen* display = windowHandle() ? windowHandle()->screen() : nullptr) {
-        connect(display, &QScreen::geometryChanged, this, &Screen::fitToDisplay, Qt::UniqueConnection);
-    }
+}
+
+void Screen::followDisplay(QScreen* display)
+{
+    // A display unplugged and another plugged in is a new QScreen: the window moves to it, and
+    // only it reports later changes of size.
+    if (display == m_followed)
+        return;
+    disconnect(m_followedGeometry);
+    m_followed = display;
+    if (display)
+        m_followedGeometry = connect(display, &QScreen::geometryChanged, this, &Screen::fitToDisplay);
+    fitToDisplay();
 }
 
 void Screen::fitToDisplay()

@@ -5,10 +5,13 @@
 #include "controls.h"
 #include "layout.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <span>
+
+class QScreen;
 
 namespace saboq {
 
@@ -77,10 +80,13 @@ protected:
 
 private:
     void fitToDisplay();
+    void followDisplay(QScreen* display);
     ChildLayout& layoutOf(QWidget* container);
 
     Shell& m_shell;
     ChildLayout m_layout;
+    QPointer<QScreen> m_followed; // the display whose changes of size the window follows
+    QMetaObject::Connection m_followedGeometry;
 };
 
 } // namespace saboq

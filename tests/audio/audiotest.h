@@ -11,9 +11,15 @@
 #include <QString>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <numbers>
 #include <optional>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace saboq::test {
@@ -90,21 +96,28 @@ struct Recording
 };
 
 
-// Reads what SDL's disk driver wrote to path in the given output format.
-inline Recording readRecording(const QString& path, const std::optional<SdlAudioService::OutputFormat>& format)
+// Bytes of SDL's disk driver output in the given output format, from the service's frame 0 on.
+// SDL writes whole buffers of silence while the device is still paused, before the mixer's first
+// pass (a slow machine, or a sanitizer, lets it): they are dropped. The clip whose play opened the
+// output sounds from the mixer's first buffer on, so that buffer is never wholly silent.
+inline Recording recordingOf(const QByteArray& bytes,
+                             const std::optional<SdlAudioService::OutputFormat>& format)
 {
     Recording recording;
     if (!format)
         return recording;
     recording.rate = format->rate;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return recording;
-    const QByteArray bytes = file.readAll();
     const auto* values = reinterpret_cast<const float*>(bytes.constData());
     const qsizetype frames = bytes.size() / qsizetype(sizeof(float)) / format->channels;
-    recording.samples.resize(frames);
-    for (qsizetype frame = 0; frame < frames; ++frame) {
+    const qsizetype bufferSamples = qsizetype(format->bufferFrames) * format->channels;
+    qsizetype skipped = 0;
+    while ((skipped + 1) * format->bufferFrames <= frames &&
+           std::all_of(values + skipped * bufferSamples, values + (skipped + 1) * bufferSamples,
+                       [](float v) { return v == 0.0f; }))
+        ++skipped;
+    values += skipped * bufferSamples;
+    recording.samples.resize(frames - skipped * format->bufferFrames);
+    for (qsizetype frame = 0; frame < qsizetype(recording.samples.size()); ++frame) {
         float sum = 0.0f;
         for (int channel = 0; channel < format->channels; ++channel)
             sum += values[frame * format->channels + channel];
@@ -112,5 +125,72 @@ inline Recording readRecording(const QString& path, const std::optional<SdlAudio
     }
     return recording;
 }
+
+// Reads what SDL's disk driver wrote to path in the given output format.
+inline Recording readRecording(const QString& path, const std::optional<SdlAudioService::OutputFormat>& format)
+{
+    QFile file(path);
+    if (!format || !file.open(QIODevice::ReadOnly))
+        return recordingOf({}, format);
+    return recordingOf(file.readAll(), format);
+}
+
+// A named pipe for SDL_DISKAUDIOFILE with a listener on a thread of its own that takes in what the
+// disk driver writes, until it goes away: the driver's next write then fails (EPIPE; the process
+// must ignore SIGPIPE) and SDL reports the device lost.
+class PipeListener final
+{
+    Q_DISABLE_COPY_MOVE(PipeListener)
+
+public:
+    explicit PipeListener(const QString& path) : m_path(path)
+    {
+        if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+            return;
+        // Opened before the driver opens it for writing, which would otherwise wait for a reader.
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0)
+            m_thread = std::thread([this] { listen(); });
+    }
+    ~PipeListener() { leave(); }
+
+    bool listening() const { return m_fd >= 0; }
+    // Bytes taken in so far.
+    std::size_t received() const { return m_received.load(); }
+    // Stops listening and closes the pipe's reading end; returns everything taken in.
+    QByteArray leave()
+    {
+        m_leaving = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bytes;
+    }
+
+private:
+    void listen()
+    {
+        char buffer[8192];
+        while (!m_leaving) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0)
+                continue;
+            const auto count = ::read(m_fd, buffer, sizeof buffer);
+            if (count > 0) {
+                m_bytes.append(buffer, count);
+                m_received += static_cast<std::size_t>(count);
+            } else if (count == 0) {
+                ::usleep(5000); // no writer yet, or between two opens of the device
+            }
+        }
+        ::close(m_fd);
+    }
+
+    QString m_path;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_leaving = false;
+    std::atomic<std::size_t> m_received = 0;
+    QByteArray m_bytes; // the listener's own until leave() has joined it
+};
 
 } // namespace saboq::test

@@ -239,11 +239,16 @@ void TestClipPlayer::close_failureIsRecordedAndClosedAgainBeforeNextOpen()
     service.failures = 1;
     player.playClip(audioFixture("tone880.mp3"));
     QVERIFY(player.openClip() != first);
-    QCOMPARE(service.closed, std::vector<ClipHandle>{});
-    player.playClip(audioFixture("tone880.mp3"));
     // The clip that could not be closed is closed again before the next open.
-    QVERIFY(!service.closed.empty());
-    QCOMPARE(service.closed.front(), first);
+    QCOMPARE(service.closed, std::vector<ClipHandle>{first});
+    const ClipHandle second = player.openClip();
+    service.failures = 2;
+    player.playClip(audioFixture("tone880.mp3"));
+    // Refused twice: kept, and asked again at the next open, after the clip open then.
+    QCOMPARE(service.closed, std::vector<ClipHandle>{first});
+    const ClipHandle third = player.openClip();
+    player.playClip(audioFixture("tone880.mp3"));
+    QCOMPARE(service.closed, (std::vector<ClipHandle>{first, third, second}));
 }
 
 QTEST_GUILESS_MAIN(TestClipPlayer)

@@ -1,0 +1,84 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "courses/screens.h"
+#include "media/sdlaudioservice.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+#include "testprogram.h"
+
+#include <QStringList>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace saboq::test {
+
+// The real audio service, with closes that fail as a driver's might, and a log of the requests
+// that change what sounds.
+class FaultyAudio final : public AudioService
+{
+public:
+    explicit FaultyAudio(SdlAudioService& real) : m_real(real) {}
+
+    int closeFailures = 0; // so many of the next closes fail
+    // A failing close keeps its promise to silence the clip (the clip is then released by the next
+    // close of it), or leaves the clip sounding, as a broken driver would.
+    bool failedCloseSilences = false;
+    QStringList requests;      // "open 3", "play 3", "close 3", "close 3 failed"
+    std::set<ClipHandle> held; // silenced by a failed close, not yet closed again
+
+    OpenResult openElement(const QString& path) override
+    {
+        const OpenResult result = m_real.openElement(path);
+        requests << QStringLiteral("open %1").arg(result.handle);
+        return result;
+    }
+    std::optional<QString> errorText(int code) const override { return m_real.errorText(code); }
+    std::int64_t status(ClipHandle clip, StatusItem item) override { return m_real.status(clip, item); }
+    AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
+    AudioResult play(ClipHandle clip, QObject* notify) override
+    {
+        requests << QStringLiteral("play %1").arg(clip);
+        return m_real.play(clip, notify);
+    }
+    AudioResult close(ClipHandle clip) override
+    {
+        if (closeFailures > 0) {
+            --closeFailures;
+            requests << QStringLiteral("close %1 failed").arg(clip);
+            if (failedCloseSilences && m_real.close(clip) == AudioResult::Ok)
+                held.insert(clip);
+            return AudioResult::CloseFailed;
+        }
+        requests << QStringLiteral("close %1").arg(clip);
+        if (held.erase(clip) > 0)
+            return AudioResult::Ok;
+        return m_real.close(clip);
+    }
+
+private:
+    SdlAudioService& m_real;
+};
+
+// The seven screens as start-up builds them, on the real services, but with the audio service
+// reached through FaultyAudio.
+class FaultyAudioProgram final
+{
+public:
+    FaultyAudioProgram() : shell(QStringLiteral("Saboq"), errors, audio, documents, documents)
+    {
+        screens = createScreens(shell);
+    }
+    ~FaultyAudioProgram() { screens.clear(); }
+
+    SdlAudioService real;
+    FaultyAudio audio{real};
+    RecordingReporter errors;
+    SwappableDocuments documents;
+    Shell shell;
+    std::vector<std::unique_ptr<Screen>> screens;
+};
+
+} // namespace saboq::test
