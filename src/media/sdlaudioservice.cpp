@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <SDL.h>
 #include <algorithm>
@@ -164,6 +165,8 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
 {
     QString fileName = path;
     fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The texts of open errors name the file, so that a teacher knows which one to put right.
+    m_lastOpenPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
         return {0, AudioResult::NoDevice};
 
@@ -210,15 +213,20 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
 
 std::optional<QString> SdlAudioService::errorText(int code) const
 {
+    // "%1" names the file of the latest open, in quotes, or is left out before any open.
+    const auto naming = [this](const char* text) {
+        const QString file = m_lastOpenPath.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_lastOpenPath);
+        return QString::fromLatin1(text).arg(file);
+    };
     switch (static_cast<AudioResult>(code)) {
     case AudioResult::FileNotFound:
-        return QStringLiteral("The sound file was not found.");
+        return naming("The sound file%1 was not found.");
     case AudioResult::CannotRead:
-        return QStringLiteral("The sound file cannot be read.");
+        return naming("The sound file%1 cannot be read.");
     case AudioResult::NotMp3:
-        return QStringLiteral("The file is not an MP3 sound file, or it is damaged.");
+        return naming("The file%1 is not an MP3 sound file, or it is damaged.");
     case AudioResult::NoDevice:
-        return QStringLiteral("No sound device can play this kind of file.");
+        return naming("No sound device can play the file%1.");
     case AudioResult::OutputUnavailable:
         return QStringLiteral("No sound output is available.");
     case AudioResult::InvalidHandle:

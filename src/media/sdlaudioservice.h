@@ -84,6 +84,7 @@ private:
 
     std::map<ClipHandle, std::unique_ptr<Clip>> m_clips; // user-interface thread only
     ClipHandle m_lastHandle = 0;
+    QString m_lastOpenPath; // absolute, native: the file of the latest open, named by error texts
     bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
 

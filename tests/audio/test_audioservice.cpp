@@ -125,6 +125,10 @@ void TestAudioService::openElement_reportsCause()
         QCOMPARE(m_service->close(opened.handle), AudioResult::Ok);
     } else {
         QCOMPARE(opened.handle, ClipHandle(0));
+        // The text names the file, so that a teacher knows which one to put right.
+        const QString file = QDir::currentPath() + u'/' + QString(path).replace(u'\\', u'/');
+        QVERIFY2(m_service->errorText(int(expected))->contains(u'"' + file + u'"'),
+                 qPrintable(*m_service->errorText(int(expected))));
     }
     QCOMPARE(openDescriptors(), descriptorsBefore);
 }
