@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -95,6 +96,20 @@ struct Recording
     }
 };
 
+
+// Lets the output play for the given time, as counted in frames handed to the device rather than
+// by the clock: on a loaded machine the audio thread may lag, and the recording would be shorter
+// than the checks after this expect. Before the output is open, it only waits.
+inline void playFor(const SdlAudioService& service, int milliseconds)
+{
+    const auto format = service.outputFormat();
+    if (!format) {
+        QTest::qWait(milliseconds);
+        return;
+    }
+    const std::int64_t until = service.mixedFrames() + std::int64_t(format->rate) * milliseconds / 1000;
+    QTRY_VERIFY_WITH_TIMEOUT(service.mixedFrames() >= until, 10000 + milliseconds);
+}
 
 // Bytes of SDL's disk driver output in the given output format, from the service's frame 0 on.
 // SDL writes whole buffers of silence while the device is still paused, before the mixer's first

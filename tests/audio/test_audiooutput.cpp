@@ -77,7 +77,7 @@ void TestAudioOutput::play_recordsTheClipsTone()
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(1), 3000);
     const auto start = m_service->mixStart(handle);
     QVERIFY(start.has_value());
-    QTest::qWait(150);
+    playFor(*m_service, 150);
 
     const Recording out = finish();
     QVERIFY(out.rate > 0);
@@ -96,7 +96,7 @@ void TestAudioOutput::twoClips_soundTogether()
     const auto low = m_service->openElement(audioFixture(QStringLiteral("tone440.mp3"))).handle;
     const auto high = m_service->openElement(audioFixture(QStringLiteral("tone880.mp3"))).handle;
     QCOMPARE(m_service->play(low, &m_recorder), AudioResult::Ok);
-    QTest::qWait(100);
+    playFor(*m_service, 100);
     QCOMPARE(m_service->play(high, &m_recorder), AudioResult::Ok);
     QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(2), 3000);
     const auto lowStart = m_service->mixStart(low);
@@ -115,11 +115,11 @@ void TestAudioOutput::close_cutsTheClipOffAtOnce()
 {
     const auto handle = m_service->openElement(audioFixture(QStringLiteral("twotone.mp3"))).handle;
     QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
-    QTest::qWait(300);
+    playFor(*m_service, 300);
     const auto beforeClose = m_service->mixedFrames();
     QCOMPARE(m_service->close(handle), AudioResult::Ok);
     const auto afterClose = m_service->mixedFrames();
-    QTest::qWait(200);
+    playFor(*m_service, 200);
 
     const Recording out = finish();
     QVERIFY2(out.level(beforeClose - out.frames(0.1), out.frames(0.1), 600.0) > kPresent, "sounding");
@@ -145,7 +145,7 @@ void TestAudioOutput::seekToStart_playsAgainFromTheBeginning()
     QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
     if (waitForEnd) {
         QTRY_COMPARE_WITH_TIMEOUT(m_recorder.notices.size(), std::size_t(1), 4000);
-        QTest::qWait(200);
+        playFor(*m_service, 200);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(m_service->status(handle, AudioService::StatusItem::Position) > 1300, 3000);
     }
@@ -153,7 +153,7 @@ void TestAudioOutput::seekToStart_playsAgainFromTheBeginning()
     QCOMPARE(m_service->play(handle, &m_recorder), AudioResult::Ok);
     QTRY_VERIFY(m_service->mixStart(handle).has_value());
     const auto restart = m_service->mixStart(handle)->frame;
-    QTest::qWait(300);
+    playFor(*m_service, 300);
 
     const Recording out = finish();
     const auto before = restart - out.frames(0.15);

@@ -111,11 +111,11 @@ void TestClipPlayer::playClip_cutsOffTheClipBeforeIt()
     ClipPlayer& player = newPlayer();
     player.playClip(audioFixture("twotone.mp3"));
     const auto first = startOf(player);
-    QTest::qWait(300);
+    playFor(*m_service, 300);
     player.playClip(audioFixture("tone440.mp3"));
     const auto second = startOf(player);
     QCOMPARE(player.state(), ClipPlayer::State::Sounding);
-    QTest::qWait(700);
+    playFor(*m_service, 700);
 
     const Recording out = finish();
     QVERIFY(out.level(first + out.frames(0.05), out.frames(0.2), 600) > kPresent);
@@ -127,10 +127,10 @@ void TestClipPlayer::playClip_sameClipTwiceRestartsIt()
 {
     ClipPlayer& player = newPlayer();
     player.playClip(audioFixture("twotone.mp3"));
-    QTest::qWait(700);
+    playFor(*m_service, 700);
     player.playClip(audioFixture("twotone.mp3"));
     const auto restart = startOf(player);
-    QTest::qWait(600);
+    playFor(*m_service, 600);
 
     const Recording out = finish();
     // Had it gone on, the 1000 Hz half would sound 0.3 s after the second request.
@@ -142,7 +142,7 @@ void TestClipPlayer::playClip_missingFileKeepsPathAndNextPlayWorks()
 {
     ClipPlayer& player = newPlayer();
     player.playClip(audioFixture("twotone.mp3"));
-    QTest::qWait(200);
+    playFor(*m_service, 200);
     const QString missing = QStringLiteral("Muallim(sound)\\01.1\\01.99.mp3");
     try {
         player.playClip(missing);
@@ -154,10 +154,10 @@ void TestClipPlayer::playClip_missingFileKeepsPathAndNextPlayWorks()
     QCOMPARE(player.fileName(), missing);
     QCOMPARE(player.lastResult(), AudioResult::FileNotFound);
     const auto silentFrom = m_service->mixedFrames();
-    QTest::qWait(200);
+    playFor(*m_service, 200);
     player.playClip(audioFixture("tone880.mp3"));
     const auto next = startOf(player);
-    QTest::qWait(600);
+    playFor(*m_service, 600);
 
     const Recording out = finish();
     QVERIFY2(out.peak(silentFrom, next - silentFrom) < 1e-4, "silence after the failed open");
@@ -181,12 +181,12 @@ void TestClipPlayer::play_afterTheEndRewinds()
     ClipPlayer& player = newPlayer();
     player.playClip(audioFixture("tone440.mp3"));
     QTRY_COMPARE_WITH_TIMEOUT(player.state(), ClipPlayer::State::Ready, 3000);
-    QTest::qWait(100);
+    playFor(*m_service, 100);
     const ClipHandle clip = player.openClip();
     player.play();
     QCOMPARE(player.openClip(), clip);
     const auto again = startOf(player);
-    QTest::qWait(600);
+    playFor(*m_service, 600);
 
     const Recording out = finish();
     QVERIFY2(out.level(again + out.frames(0.05), out.frames(0.4), 440) > kPresent, "the clip played again");
@@ -197,10 +197,10 @@ void TestClipPlayer::twoPlayers_soundTogether()
     ClipPlayer& splash = newPlayer();
     ClipPlayer& primer = newPlayer();
     splash.playClip(audioFixture("twotone.mp3"));
-    QTest::qWait(100);
+    playFor(*m_service, 100);
     primer.playClip(audioFixture("tone440.mp3"));
     const auto both = startOf(primer);
-    QTest::qWait(600);
+    playFor(*m_service, 600);
 
     const Recording out = finish();
     QVERIFY(out.level(both + out.frames(0.05), out.frames(0.4), 600) > kPresent);
@@ -213,11 +213,11 @@ void TestClipPlayer::destroyingPlayers_silencesEverything()
     auto primer = std::make_unique<ClipPlayer>(*m_service);
     splash->playClip(audioFixture("twotone.mp3"));
     primer->playClip(audioFixture("twotone.mp3"));
-    QTest::qWait(300);
+    playFor(*m_service, 300);
     splash.reset();
     primer.reset();
     const auto after = m_service->mixedFrames();
-    QTest::qWait(300);
+    playFor(*m_service, 300);
 
     const Recording out = finish();
     QVERIFY(out.level(after - out.frames(0.2), out.frames(0.15), 600) > kPresent);
