@@ -3,6 +3,10 @@
 # offscreen platform, SDL's dummy audio driver, and the web engine's sandbox off under root.
 function(saboq_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    # A test that cannot run under the sanitizers is not built for them either.
+    if(SABOQ_SANITIZE AND "no-sanitizer" IN_LIST T_LABELS)
+        return()
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
