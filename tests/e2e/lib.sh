@@ -49,22 +49,22 @@ fail() {
 }
 
 start_display() {
-    local n
-    for n in $(seq 0 50); do
-        local d=$((100 + (RANDOM % 800)))
-        [[ -e /tmp/.X11-unix/X$d || -e /tmp/.X$d-lock ]] && continue
-        Xvfb ":$d" -screen 0 "${E2E_SIZE}x24" -nolisten tcp >"$e2e_work/xvfb.log" 2>&1 &
-        e2e_xvfb=$!
-        export DISPLAY=:$d
-        for _ in $(seq 50); do
+    # Xvfb picks a free display itself and writes its number once it accepts clients: tests that
+    # start at the same moment never share one.
+    Xvfb -displayfd 3 -screen 0 "${E2E_SIZE}x24" -nolisten tcp 3>"$e2e_work/display" >"$e2e_work/xvfb.log" 2>&1 &
+    e2e_xvfb=$!
+    for _ in $(seq 100); do
+        if [[ -s $e2e_work/display ]]; then
+            export DISPLAY=:$(head -n 1 "$e2e_work/display")
             if xdpyinfo >/dev/null 2>&1; then
                 [[ -z $E2E_WM ]] || start_window_manager
                 return 0
             fi
-            kill -0 "$e2e_xvfb" 2>/dev/null || break
-            sleep 0.1
-        done
+        fi
+        kill -0 "$e2e_xvfb" 2>/dev/null || break
+        sleep 0.1
     done
+    cat "$e2e_work/xvfb.log" >&2
     fail "no virtual display could be started"
 }
 
