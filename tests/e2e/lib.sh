@@ -50,8 +50,10 @@ fail() {
 
 start_display() {
     # Xvfb picks a free display itself and writes its number once it accepts clients: tests that
-    # start at the same moment never share one.
-    Xvfb -displayfd 3 -screen 0 "${E2E_SIZE}x24" -nolisten tcp 3>"$e2e_work/display" >"$e2e_work/xvfb.log" 2>&1 &
+    # start at the same moment never share one. -noreset: otherwise the server resets whenever its
+    # last client leaves, and a client connecting meanwhile (the window manager after xdpyinfo,
+    # the program after the locator) is refused.
+    Xvfb -displayfd 3 -screen 0 "${E2E_SIZE}x24" -nolisten tcp -noreset 3>"$e2e_work/display" >"$e2e_work/xvfb.log" 2>&1 &
     e2e_xvfb=$!
     for _ in $(seq 100); do
         if [[ -s $e2e_work/display ]]; then

@@ -848,9 +848,9 @@ void TestSoak::longUse_keepsScreensErrorsAndResourcesInCheck()
         // By count, not by time, so that a seed replays the same clicks however fast the machine is.
         if (failure.isEmpty() && (i + 1) % kSampleEvery == 0 && i + 1 < bounds.events)
             failure = sample("random phase").first;
-        QVERIFY2(failure.isEmpty(),
-                 qPrintable(
-                     QStringLiteral("random event %1 of seed %2: %3").arg(i).arg(bounds.seed).arg(failure)));
+        if (!failure.isEmpty())
+            QFAIL(qPrintable(
+                QStringLiteral("random event %1 of seed %2: %3").arg(i).arg(bounds.seed).arg(failure)));
     }
     const auto [back, end] = sample("end");
     QVERIFY2(back.isEmpty(), qPrintable(back));
