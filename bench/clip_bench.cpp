@@ -3,7 +3,7 @@
 //
 // How long a clip takes to open, against its length, and how soon a play reaches the output,
 // against the output's buffer period. Run with SDL_AUDIODRIVER=dummy (the default here).
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -6,9 +6,9 @@
 // lesson click to the end of the document's load, against a direct load into a bare view.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"
 

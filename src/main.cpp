@@ -1,10 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/error.h"
 #include "media/programfolder.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
 #include "shell/shell.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen.h"
 
-#include "media/pictureview.h"
+#include "media/pictures/pictureview.h"
 #include "shell.h"
 
 #include <QCloseEvent>

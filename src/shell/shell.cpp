@@ -10,6 +10,13 @@
 
 #include <stdexcept>
 
+// The built-in pictures live in a static library: naming its resources here links them in for
+// every program that has a shell.
+static void initBuiltInPictures()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
 namespace saboq {
 
 QString applicationTitle(const QString& executableFileName)
@@ -24,6 +31,7 @@ Shell::Shell(QString title, ErrorReporter& errors, AudioService& audio, Document
              ExecutablePath& executable)
     : m_title(std::move(title)), m_errors(errors), m_audio(audio), m_documents(documents), m_executable(executable)
 {
+    initBuiltInPictures();
 }
 
 void Shell::registerScreen(Screen& screen)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "splash.h"
 
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "shell.h"
 

@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiotest.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 
 #include <QTemporaryDir>
 #include <QTest>

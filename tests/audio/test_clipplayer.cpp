@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiotest.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "media/error.h"
 
 #include <QTemporaryDir>

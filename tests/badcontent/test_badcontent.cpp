@@ -4,9 +4,9 @@
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "media/error.h"
-#include "media/pictureview.h"
+#include "media/pictures/pictureview.h"
 #include "shell/controls.h"
 #include "shell/splash.h"
 

@@ -3,7 +3,7 @@
 #include "badcontent.h"
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/primerscreen.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

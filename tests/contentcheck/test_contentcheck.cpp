@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
 #include "courses/primer/pagecatalogue.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "courses/primer/primerscreen.h"
 #include "documenttables.h"
 #include "environmentoverride.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/error.h"
 #include "testprogram.h"
 

@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "environmentoverride.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/error.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/programfolder.h"
 
 #include <QTest>

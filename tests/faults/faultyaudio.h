@@ -3,7 +3,7 @@
 #pragma once
 
 #include "courses/screens.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 #include "testprogram.h"

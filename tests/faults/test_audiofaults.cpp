@@ -5,7 +5,7 @@
 #include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "faultyaudio.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "shell/controls.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "displaysize.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "shell/controls.h"
 #include "testprogram.h"
 

@@ -6,7 +6,7 @@
 // then closed. Every input must end in a clip that completes, the same each time, or in NotMp3,
 // with the output in range.
 #include "fuzzsupport.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 
 #include <QEvent>
 #include <QObject>

@@ -6,7 +6,7 @@
 // of the loader's messages.
 #include "fuzzsupport.h"
 #include "media/error.h"
-#include "media/picture.h"
+#include "media/pictures/picture.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/error.h"
-#include "media/jpegdecoder.h"
-#include "media/picture.h"
-#include "media/pictureview.h"
+#include "media/pictures/jpegdecoder.h"
+#include "media/pictures/picture.h"
+#include "media/pictures/pictureview.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/primerscreen.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "shell/splash.h"
 #include "testprogram.h"

@@ -3,8 +3,8 @@
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
-#include "media/clipplayer.h"
-#include "media/pictureview.h"
+#include "media/audio/clipplayer.h"
+#include "media/pictures/pictureview.h"
 #include "shell/controls.h"
 #include "testprogram.h"
 

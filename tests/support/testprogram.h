@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/screen.h"
 #include "shell/shell.h"

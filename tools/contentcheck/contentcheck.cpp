@@ -5,9 +5,9 @@
 #include "courses/documents/documentpaths.h"
 #include "courses/primer/hotspottable.h"
 #include "courses/primer/pagecatalogue.h"
-#include "media/audioservice.h"
+#include "media/audio/audioservice.h"
 #include "media/error.h"
-#include "media/picture.h"
+#include "media/pictures/picture.h"
 #include "media/programfolder.h"
 
 #include <QDir>

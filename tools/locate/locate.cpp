@@ -8,9 +8,9 @@
 // and look at its screenshots use it. Run it in a content folder: the screens are the real ones.
 #include "courses/screens.h"
 #include "courses/primer/hotspotlayer.h"
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/sdlaudioservice.h"
+#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
 #include "shell/shell.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documentcourse.h"
 
-#include "media/documentview.h"
+#include "media/documentview/documentview.h"
 #include "media/programfolder.h"
 #include "shell/shell.h"
 

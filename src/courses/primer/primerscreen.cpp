@@ -4,9 +4,9 @@
 
 #include "hotspotlayer.h"
 #include "hotspottable.h"
-#include "media/clipplayer.h"
+#include "media/audio/clipplayer.h"
 #include "media/error.h"
-#include "media/pictureview.h"
+#include "media/pictures/pictureview.h"
 #include "pagecatalogue.h"
 #include "shell/shell.h"
 

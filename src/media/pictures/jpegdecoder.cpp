@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jpegdecoder.h"
 
-#include "error.h"
+#include "media/error.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "documentservices.h"
+#include "media/documentservices.h"
 
 #include <QByteArray>
 #include <QUrl>
