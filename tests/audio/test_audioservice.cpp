@@ -127,8 +127,8 @@ void TestAudioService::openElement_reportsCause()
         QCOMPARE(opened.handle, ClipHandle(0));
         // The text names the file, so that a teacher knows which one to put right.
         const QString file = QDir::currentPath() + u'/' + QString(path).replace(u'\\', u'/');
-        QVERIFY2(m_service->errorText(int(expected))->contains(u'"' + file + u'"'),
-                 qPrintable(*m_service->errorText(int(expected))));
+        QVERIFY2(m_service->errorText(expected)->contains(u'"' + file + u'"'),
+                 qPrintable(*m_service->errorText(expected)));
     }
     QCOMPARE(openDescriptors(), descriptorsBefore);
 }
@@ -137,13 +137,13 @@ void TestAudioService::errorText_namesEveryFailure()
 {
     std::set<QString> texts;
     for (int code = 1; code <= static_cast<int>(AudioResult::CloseFailed); ++code) {
-        const auto text = m_service->errorText(code);
+        const auto text = m_service->errorText(static_cast<AudioResult>(code));
         QVERIFY2(text && text->endsWith(QLatin1Char('.')), qPrintable(QString::number(code)));
         texts.insert(*text);
     }
     QCOMPARE(texts.size(), std::size_t(7));
     for (const int code : {0, 8, -1})
-        QVERIFY2(!m_service->errorText(code), qPrintable(QString::number(code)));
+        QVERIFY2(!m_service->errorText(static_cast<AudioResult>(code)), qPrintable(QString::number(code)));
 }
 
 void TestAudioService::status_followsThePlay_data()

@@ -20,7 +20,7 @@ public:
     std::vector<ClipHandle> closed;
 
     OpenResult openElement(const QString& path) override { return m_real.openElement(path); }
-    std::optional<QString> errorText(int code) const override { return m_real.errorText(code); }
+    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
     std::int64_t status(ClipHandle h, StatusItem item) override { return m_real.status(h, item); }
     AudioResult seekToStart(ClipHandle h) override { return m_real.seekToStart(h); }
     AudioResult play(ClipHandle h, QObject* notify) override { return m_real.play(h, notify); }
@@ -148,7 +148,7 @@ void TestClipPlayer::playClip_missingFileKeepsPathAndNextPlayWorks()
         player.playClip(missing);
         QFAIL("a missing clip opened");
     } catch (const Error& e) {
-        QCOMPARE(e.message(), *m_service->errorText(int(AudioResult::FileNotFound)));
+        QCOMPARE(e.message(), *m_service->errorText(AudioResult::FileNotFound));
     }
     QCOMPARE(player.state(), ClipPlayer::State::Closed);
     QCOMPARE(player.fileName(), missing);

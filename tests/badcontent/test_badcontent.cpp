@@ -349,7 +349,7 @@ void TestBadContent::act(Kind kind, bool again)
 QString TestBadContent::expectedMessage(Expect expect, Kind kind) const
 {
     const auto audioText = [this](AudioResult code) {
-        return withFullStop(*m_program->audio.errorText(int(code)));
+        return withFullStop(*m_program->audio.errorText(code));
     };
     const auto cannotOpen = [&](const char* reason) {
         return withFullStop(QStringLiteral("Cannot open file \"%1\". %2")

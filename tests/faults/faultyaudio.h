@@ -35,7 +35,7 @@ public:
         requests << QStringLiteral("open %1").arg(result.handle);
         return result;
     }
-    std::optional<QString> errorText(int code) const override { return m_real.errorText(code); }
+    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
     std::int64_t status(ClipHandle clip, StatusItem item) override { return m_real.status(clip, item); }
     AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
     AudioResult play(ClipHandle clip, QObject* notify) override

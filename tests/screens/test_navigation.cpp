@@ -99,7 +99,7 @@ void TestNavigation::startup_failsWithoutPresetClip()
         m_program->create();
         QFAIL("start-up went on without the preset clip");
     } catch (const Error& e) {
-        QCOMPARE(e.message(), *m_program->audio.errorText(int(AudioResult::FileNotFound)));
+        QCOMPARE(e.message(), *m_program->audio.errorText(AudioResult::FileNotFound));
     }
 }
 
@@ -124,7 +124,7 @@ void TestNavigation::splash_withoutClipReportsOnceAndStillGivesWay()
     m_program->create();
     auto& splash = m_program->screen<TForm1>("Form1");
     m_program->shell.showScreen(splash);
-    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(1))});
+    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
     QCOMPARE(splash.player().state(), ClipPlayer::State::Closed);
     // Focus coming back to the splash, as after the error box is dismissed, is no new activation.
     splash.activateWindow();

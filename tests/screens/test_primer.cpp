@@ -226,7 +226,7 @@ void TestPrimer::missingClip_reportsOnceAndNextHotspotPlays()
     clickHotspot(1, layer.placedRegion(4).center()); // 01.1/02
     QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);
     clickHotspot(1, {285, 170}); // 01.1/07, missing
-    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(1))});
+    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
     QCOMPARE(primer().player().state(), ClipPlayer::State::Closed);
     clickHotspot(1, layer.placedRegion(4).center());
     QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);

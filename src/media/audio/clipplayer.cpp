@@ -44,7 +44,7 @@ void ClipPlayer::open()
     const auto result = m_service.openElement(m_fileName);
     m_lastResult = result.error;
     if (result.error != AudioResult::Ok) {
-        const auto text = m_service.errorText(static_cast<int>(result.error));
+        const auto text = m_service.errorText(result.error);
         throw Error(kKind, text.value_or(QStringLiteral("Unknown error code")));
     }
     m_clip = result.handle;

@@ -211,14 +211,14 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
     return {m_lastHandle, AudioResult::Ok};
 }
 
-std::optional<QString> SdlAudioService::errorText(int code) const
+std::optional<QString> SdlAudioService::errorText(AudioResult result) const
 {
     // "%1" names the file of the latest open, in quotes, or is left out before any open.
     const auto naming = [this](const char* text) {
         const QString file = m_lastOpenPath.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_lastOpenPath);
         return QString::fromLatin1(text).arg(file);
     };
-    switch (static_cast<AudioResult>(code)) {
+    switch (result) {
     case AudioResult::FileNotFound:
         return naming("The sound file%1 was not found.");
     case AudioResult::CannotRead:

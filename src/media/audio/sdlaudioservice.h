@@ -50,7 +50,7 @@ public:
     ~SdlAudioService() override;
 
     OpenResult openElement(const QString& path) override;
-    std::optional<QString> errorText(int code) const override;
+    std::optional<QString> errorText(AudioResult result) const override;
     std::int64_t status(ClipHandle handle, StatusItem item) override;
     AudioResult seekToStart(ClipHandle handle) override;
     AudioResult play(ClipHandle handle, QObject* notify) override;
