@@ -125,8 +125,9 @@ void FlatButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!m_flat)
         painter.fillRect(rect(), kButtonFace);
+    const bool held = m_press.outlineSunken();
     if (!m_glyph.isNull()) {
-        const QPoint offset = m_held ? QPoint(1, 1) : QPoint();
+        const QPoint offset = held ? QPoint(1, 1) : QPoint();
         painter.save();
         painter.setClipRect(rect().adjusted(1, 1, -1, -1));
         QRect target(QPoint(), m_glyph.size());
@@ -134,59 +135,55 @@ void FlatButton::paintEvent(QPaintEvent*)
         painter.drawImage(target.topLeft() + offset, m_glyph);
         painter.restore();
     }
-    if (m_held)
+    if (held)
         drawBevel(painter, rect(), false);
-    else if (!m_flat || (m_hovered && !m_pressed))
+    else if (!m_flat || m_press.outlined() != 0)
         drawBevel(painter, rect(), true);
     if (!m_caption.isEmpty()) {
         painter.setPen(m_color);
-        painter.drawText(rect().translated(m_held ? QPoint(1, 1) : QPoint()), Qt::AlignCenter | Qt::TextSingleLine,
+        painter.drawText(rect().translated(held ? QPoint(1, 1) : QPoint()), Qt::AlignCenter | Qt::TextSingleLine,
                          m_caption);
     }
 }
 
+namespace {
+int targetAt(const QWidget& button, const QMouseEvent& event)
+{
+    return button.rect().contains(event.position().toPoint()) ? 1 : 0;
+}
+} // namespace
+
 void FlatButton::enterEvent(QEnterEvent*)
 {
-    m_hovered = true;
-    update();
+    if (m_press.hover(1))
+        update();
 }
 
 void FlatButton::leaveEvent(QEvent*)
 {
-    m_hovered = false;
-    update();
+    if (m_press.hover(0))
+        update();
 }
 
 void FlatButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = true;
-    m_held = true;
-    update();
+    if (event->button() == Qt::LeftButton && m_press.press(1))
+        update();
 }
 
 void FlatButton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed)
-        return;
-    const bool over = rect().contains(event->position().toPoint());
-    if (over != m_held) {
-        m_held = over;
+    if (m_press.pressed() != 0 && m_press.move(targetAt(*this, *event)))
         update();
-    }
 }
 
 void FlatButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_pressed)
+    if (event->button() != Qt::LeftButton || m_press.pressed() == 0)
         return;
-    const bool over = rect().contains(event->position().toPoint());
-    m_pressed = false;
-    m_held = false;
-    m_hovered = over;
+    const int target = m_press.release(targetAt(*this, *event));
     update();
-    if (over)
+    if (target != 0)
         emit clicked();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "layout.h"
+#include "presstracker.h"
 
 #include <QColor>
 #include <QFont>
@@ -91,8 +92,8 @@ public:
     // Drawn centred on the face and cut to it.
     void setGlyph(const QImage& glyph);
     QColor captionColor() const { return m_color; }
-    bool isHovered() const { return m_hovered; }
-    bool isHeld() const { return m_held; }
+    bool isHovered() const { return m_press.hovered() != 0; }
+    bool isHeld() const { return m_press.held() != 0; }
 
 signals:
     void clicked();
@@ -110,9 +111,7 @@ private:
     QColor m_color = Qt::black;
     QImage m_glyph;
     bool m_flat = true;
-    bool m_hovered = false;
-    bool m_pressed = false; // the left button went down on this button and is still down
-    bool m_held = false;    // pressed, and the pointer is over the button
+    PressTracker m_press; // the button is target 1
 };
 
 } // namespace saboq

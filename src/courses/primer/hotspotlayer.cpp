@@ -41,52 +41,30 @@ void HotspotLayer::resizeEvent(QResizeEvent*)
 
 void HotspotLayer::paintEvent(QPaintEvent*)
 {
-    const int shown = m_held ? m_held : (m_pressed ? 0 : m_hovered);
+    const int shown = m_press.outlined();
     if (shown == 0)
         return;
     QPainter painter(this);
-    drawBevel(painter, m_placed[shown - 1], m_held == 0);
-}
-
-void HotspotLayer::setHovered(int position)
-{
-    if (position != m_hovered) {
-        m_hovered = position;
-        update();
-    }
+    drawBevel(painter, m_placed[shown - 1], !m_press.outlineSunken());
 }
 
 void HotspotLayer::mouseMoveEvent(QMouseEvent* event)
 {
-    const int at = hotspotAt(event->position().toPoint());
-    setHovered(at);
-    if (m_pressed != 0) {
-        const int held = at == m_pressed ? m_pressed : 0;
-        if (held != m_held) {
-            m_held = held;
-            update();
-        }
-    }
+    if (m_press.move(hotspotAt(event->position().toPoint())))
+        update();
 }
 
 void HotspotLayer::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressed = hotspotAt(event->position().toPoint());
-    m_held = m_pressed;
-    update();
+    if (event->button() == Qt::LeftButton && m_press.press(hotspotAt(event->position().toPoint())))
+        update();
 }
 
 void HotspotLayer::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || m_pressed == 0)
+    if (event->button() != Qt::LeftButton || m_press.pressed() == 0)
         return;
-    const int at = hotspotAt(event->position().toPoint());
-    const int clicked = at == m_pressed ? m_pressed : 0;
-    m_pressed = 0;
-    m_held = 0;
-    setHovered(at);
+    const int clicked = m_press.release(hotspotAt(event->position().toPoint()));
     update();
     if (clicked != 0 && onClick)
         onClick(m_hotspots[clicked - 1]);
@@ -94,7 +72,8 @@ void HotspotLayer::mouseReleaseEvent(QMouseEvent* event)
 
 void HotspotLayer::leaveEvent(QEvent*)
 {
-    setHovered(0);
+    if (m_press.hover(0))
+        update();
 }
 
 } // namespace saboq

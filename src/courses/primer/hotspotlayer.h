@@ -3,6 +3,7 @@
 #pragma once
 
 #include "hotspottable.h"
+#include "shell/presstracker.h"
 
 #include <QWidget>
 
@@ -30,8 +31,8 @@ public:
     QRect placedRegion(int position) const;
     // The list position of the hotspot that takes a point, or 0.
     int hotspotAt(QPoint point) const;
-    int hoveredPosition() const { return m_hovered; }
-    int heldPosition() const { return m_held; }
+    int hoveredPosition() const { return m_press.hovered(); }
+    int heldPosition() const { return m_press.held(); }
 
     std::function<void(const Hotspot&)> onClick;
 
@@ -44,13 +45,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setHovered(int position);
-
     QList<Hotspot> m_hotspots;
     QList<QRect> m_placed;
-    int m_hovered = 0;
-    int m_pressed = 0; // the hotspot the left button went down on
-    int m_held = 0;    // m_pressed while the pointer is still over it
+    PressTracker m_press; // targets are list positions
 };
 
 } // namespace saboq
