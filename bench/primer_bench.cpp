@@ -10,7 +10,7 @@
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
 #include "media/audio/sdlaudioservice.h"
-#include "shell/controls.h"
+#include "shell/panel.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"
 

@@ -28,4 +28,18 @@ void registerScreenFonts()
                                {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
 }
 
+QFont FontSpec::font() const
+{
+    QFont f(family);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+FontSpec defaultScreenFont()
+{
+    return {QStringLiteral("MS Sans Serif"), 11, false, Qt::black};
+}
+
 } // namespace saboq

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen.h"
 
+#include "flatbutton.h"
 #include "media/pictures/pictureview.h"
+#include "panel.h"
 #include "shell.h"
 
 #include <QCloseEvent>

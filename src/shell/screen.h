@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls.h"
+#include "childlayout.h"
+#include "fonts.h"
 #include "layout.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
-#include "shell/controls.h"
+#include "shell/panel.h"
 #include "shell/splash.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "courses/primer/primerscreen.h"
 #include "faultyaudio.h"
 #include "media/audio/clipplayer.h"
-#include "shell/controls.h"
+#include "shell/panel.h"
 
 #include <QImage>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "courses/primer/primerscreen.h"
 #include "displaysize.h"
 #include "media/audio/clipplayer.h"
-#include "shell/controls.h"
+#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QGuiApplication>

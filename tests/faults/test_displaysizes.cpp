@@ -3,7 +3,7 @@
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
-#include "shell/controls.h"
+#include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/primerscreen.h"
-#include "shell/controls.h"
+#include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QPainter>

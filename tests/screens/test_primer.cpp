@@ -5,7 +5,8 @@
 #include "courses/primer/primerscreen.h"
 #include "media/audio/clipplayer.h"
 #include "media/pictures/pictureview.h"
-#include "shell/controls.h"
+#include "shell/flatbutton.h"
+#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QImage>

@@ -175,7 +175,7 @@ SoakContent::SoakContent(ContentFolder& folder) : m_folder(folder)
         qFatal("the hotspots play %lld clips, not 1,463", qlonglong(clips.size()));
     QStringList documents;
     for (const auto* table : {&tajwidDocuments(), &readingDocuments()}) {
-        for (const LessonDocument& d : *table)
+        for (const CourseDocument& d : *table)
             documents << d.document;
     }
 

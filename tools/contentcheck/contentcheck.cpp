@@ -161,9 +161,9 @@ QList<ContentFile> expectedContent()
     for (const QString& clip : clips)
         files.append({kPrimer, PageCatalogue::clipPath(clip), ContentKind::Clip});
 
-    for (const LessonDocument& chapter : tajwidDocuments())
+    for (const CourseDocument& chapter : tajwidDocuments())
         files.append({kTajwid, chapter.document, ContentKind::Document});
-    for (const LessonDocument& lesson : readingDocuments())
+    for (const CourseDocument& lesson : readingDocuments())
         files.append({kReading, lesson.document, ContentKind::Document});
     return files;
 }

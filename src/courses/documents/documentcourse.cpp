@@ -4,6 +4,7 @@
 
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
+#include "shell/panel.h"
 #include "shell/shell.h"
 
 namespace saboq {
@@ -39,7 +40,7 @@ DocumentCourseScreen::DocumentCourseScreen(Shell& shell, const FrameValues& fram
         m_panels.push_back(panel);
         m_views.push_back(view);
     }
-    finishFrame(lessonButtons(frame.bar, QStringLiteral("b"), 3, m_course.lessonRows, kLessonButtonSize,
+    finishFrame(lessonButtons(frame.barPanel, QStringLiteral("b"), 3, m_course.lessonRows, kLessonButtonSize,
                               kLessonFont));
 
     for (std::size_t i = 0; i < m_course.lessons.size(); ++i)

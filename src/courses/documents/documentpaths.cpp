@@ -56,10 +56,10 @@ constexpr int kReadingLessons = 52;
 
 } // namespace
 
-const QList<LessonDocument>& tajwidDocuments()
+const QList<CourseDocument>& tajwidDocuments()
 {
-    static const QList<LessonDocument> documents = [] {
-        QList<LessonDocument> list;
+    static const QList<CourseDocument> documents = [] {
+        QList<CourseDocument> list;
         for (const Chapter& chapter : kChapters)
             list.append({QString::fromLatin1(chapter.view), QString::fromLatin1(chapter.document)});
         return list;
@@ -67,10 +67,10 @@ const QList<LessonDocument>& tajwidDocuments()
     return documents;
 }
 
-const QList<LessonDocument>& readingDocuments()
+const QList<CourseDocument>& readingDocuments()
 {
-    static const QList<LessonDocument> documents = [] {
-        QList<LessonDocument> list;
+    static const QList<CourseDocument> documents = [] {
+        QList<CourseDocument> list;
         for (int n = 1; n <= kReadingLessons; ++n) {
             const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
             list.append(

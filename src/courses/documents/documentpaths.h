@@ -7,8 +7,9 @@
 
 namespace saboq {
 
-// A lesson's web view and its document, a content path relative to the program folder.
-struct LessonDocument
+// One document of a course's table: the web view that shows it and the document, a content path
+// relative to the program folder.
+struct CourseDocument
 {
     QString view;
     QString document;
@@ -16,7 +17,7 @@ struct LessonDocument
 
 // The documents of the two document courses in lesson order, fixed for the life of the program.
 // Pure data, so the screens and the content checker read the same tables.
-const QList<LessonDocument>& tajwidDocuments();  // 37 chapters
-const QList<LessonDocument>& readingDocuments(); // 52 lessons
+const QList<CourseDocument>& tajwidDocuments();  // 37 chapters
+const QList<CourseDocument>& readingDocuments(); // 52 lessons
 
 } // namespace saboq

@@ -11,13 +11,13 @@ namespace {
 const FrameValues kFrame{
     .name = "Form5",
     .designSize = {747, 526},
-    .background = "Image1",
+    .backgroundView = "Image1",
     .backgroundPicture = ":/assets/document-background.bmp",
-    .bar = "Panel01",
-    .strip = "Image10",
-    .back = {29, 82, 28, 41},
+    .barPanel = "Panel01",
+    .stripView = "Image10",
+    .backRect = {29, 82, 28, 41},
     .backAnchors = 0,
-    .exit = "Chiqish",
+    .exitButton = "Chiqish",
     .exitRect = {684, 84, 28, 35},
     .exitAnchors = 0,
 };
@@ -40,7 +40,7 @@ DocumentCourse course()
                           .lessonRows = kLessonRows,
                           .order = OpenOrder::OpenThenSwitch};
     int n = 1;
-    for (const LessonDocument& lesson : readingDocuments()) {
+    for (const CourseDocument& lesson : readingDocuments()) {
         course.lessons.push_back({.button = QStringLiteral("b0%1").arg(n, 2, 10, QLatin1Char('0')),
                                   .panel = QStringLiteral("Panel%1").arg(n + 3),
                                   .view = lesson.view,

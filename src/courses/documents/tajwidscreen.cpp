@@ -11,13 +11,13 @@ namespace {
 const FrameValues kFrame{
     .name = "Form4",
     .designSize = {747, 526},
-    .background = "Back",
+    .backgroundView = "Back",
     .backgroundPicture = ":/assets/document-background.bmp",
-    .bar = "Panel1",
-    .strip = "Image11",
-    .back = {28, 82, 28, 41},
+    .barPanel = "Panel1",
+    .stripView = "Image11",
+    .backRect = {28, 82, 28, 41},
     .backAnchors = AnchorLeft | AnchorBottom,
-    .exit = "Chiqish",
+    .exitButton = "Chiqish",
     .exitRect = {685, 84, 28, 35},
     .exitAnchors = AnchorRight | AnchorBottom,
 };
@@ -43,7 +43,7 @@ DocumentCourse course()
                           .order = OpenOrder::SwitchThenOpen};
     // Chapter n: button b0nn, panel Panel(n + 2).
     int n = 1;
-    for (const LessonDocument& chapter : tajwidDocuments()) {
+    for (const CourseDocument& chapter : tajwidDocuments()) {
         course.lessons.push_back({.button = QStringLiteral("b%1").arg(n, 3, 10, QLatin1Char('0')),
                                   .panel = QStringLiteral("Panel%1").arg(n + 2),
                                   .view = chapter.view,

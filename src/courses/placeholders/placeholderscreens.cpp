@@ -11,13 +11,13 @@ FrameValues frameValues(const char* name, int designHeight, const char* backgrou
     return {
         .name = name,
         .designSize = {748, designHeight},
-        .background = "Image1",
+        .backgroundView = "Image1",
         .backgroundPicture = background,
-        .bar = "Panel1",
-        .strip = "Image11",
-        .back = {28, 82, 28, 41},
+        .barPanel = "Panel1",
+        .stripView = "Image11",
+        .backRect = {28, 82, 28, 41},
         .backAnchors = AnchorLeft | AnchorBottom,
-        .exit = "Chiqish",
+        .exitButton = "Chiqish",
         .exitRect = {686, 84, 28, 35},
         .exitAnchors = AnchorRight | AnchorBottom,
     };
@@ -41,7 +41,7 @@ const ControlSpec kContent[] = {
 PlaceholderScreen::PlaceholderScreen(Shell& shell, const FrameValues& frame) : CourseScreen(shell, frame)
 {
     addControls(kContent);
-    finishFrame(lessonButtons(frame.bar, QStringLiteral("b"), 3, kLessonRows, 30, kLessonFont));
+    finishFrame(lessonButtons(frame.barPanel, QStringLiteral("b"), 3, kLessonRows, 30, kLessonFont));
 }
 
 TForm6::TForm6(Shell& shell) : PlaceholderScreen(shell, frameValues("Form6", 526, ":/assets/tolib-background.jpg")) {}

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotlayer.h"
 
-#include "shell/controls.h"
+#include "shell/panel.h"
 #include "shell/layout.h"
 
 #include <QMouseEvent>

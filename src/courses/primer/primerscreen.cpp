@@ -8,6 +8,8 @@
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
 #include "pagecatalogue.h"
+#include "shell/flatbutton.h"
+#include "shell/panel.h"
 #include "shell/shell.h"
 
 namespace saboq {
@@ -17,13 +19,13 @@ namespace {
 const FrameValues kFrame{
     .name = "Form3",
     .designSize = {734, 467},
-    .background = "Image1",
+    .backgroundView = "Image1",
     .backgroundPicture = ":/assets/primer-background.bmp",
-    .bar = "Panel2",
-    .strip = "Image4",
-    .back = {28, 82, 28, 41},
+    .barPanel = "Panel2",
+    .stripView = "Image4",
+    .backRect = {28, 82, 28, 41},
     .backAnchors = 0,
-    .exit = "SpeedButton2",
+    .exitButton = "SpeedButton2",
     .exitRect = {673, 84, 29, 36},
     .exitAnchors = 0,
 };
@@ -94,7 +96,7 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
         m_layers.push_back(layer);
     }
 
-    finishFrame(lessonButtons(kFrame.bar, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
+    finishFrame(lessonButtons(kFrame.barPanel, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
     for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson)
         onClick(QStringLiteral("B%1").arg(lesson, 2, 10, QLatin1Char('0')), [this, lesson] { selectLesson(lesson); });
     onHide = [this] { FormHide(); };

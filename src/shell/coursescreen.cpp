@@ -1,6 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courseframe.h"
+#include "coursescreen.h"
 
 #include "shell.h"
 
@@ -33,7 +33,7 @@ std::vector<ControlSpec> lessonButtons(const QString& bar, const QString& prefix
 CourseScreen::CourseScreen(Shell& shell, const FrameValues& frame)
     : Screen(shell, frame.name, frame.designSize), m_frame(frame)
 {
-    addControl({.name = frame.background,
+    addControl({.name = frame.backgroundView,
                 .kind = ControlKind::Picture,
                 .rect = {0, 0, frame.designSize.width(), frame.designSize.height() - kNavigationBarHeight},
                 .align = Align::Fill,
@@ -43,33 +43,33 @@ CourseScreen::CourseScreen(Shell& shell, const FrameValues& frame)
 void CourseScreen::finishFrame(const std::vector<ControlSpec>& lessons)
 {
     const QSize design = m_frame.designSize;
-    addControl({.name = m_frame.bar,
+    addControl({.name = m_frame.barPanel,
                 .kind = ControlKind::Panel,
                 .rect = {0, design.height() - kNavigationBarHeight, design.width(), kNavigationBarHeight},
                 .align = Align::Bottom});
-    addControl({.name = m_frame.strip,
+    addControl({.name = m_frame.stripView,
                 .kind = ControlKind::Picture,
                 .rect = {1, 1, design.width() - 2, kNavigationBarHeight - 2},
                 .align = Align::Fill,
-                .parent = m_frame.bar,
+                .parent = m_frame.barPanel,
                 .picture = kStripPicture});
     for (const ControlSpec& lesson : lessons)
         addControl(lesson);
     addControl({.name = "Qaytish",
                 .kind = ControlKind::FlatButton,
-                .rect = m_frame.back,
+                .rect = m_frame.backRect,
                 .anchors = m_frame.backAnchors,
-                .parent = m_frame.bar});
-    addControl({.name = m_frame.exit,
+                .parent = m_frame.barPanel});
+    addControl({.name = m_frame.exitButton,
                 .kind = ControlKind::FlatButton,
                 .rect = m_frame.exitRect,
                 .anchors = m_frame.exitAnchors,
-                .parent = m_frame.bar});
+                .parent = m_frame.barPanel});
     onClick(QStringLiteral("Qaytish"), [this] {
         shell().showScreen(shell().screen(QStringLiteral("Form2")));
         shell().hideScreen(*this);
     });
-    onClick(m_frame.exit, [this] { shell().endProgram(); });
+    onClick(m_frame.exitButton, [this] { shell().endProgram(); });
 }
 
 } // namespace saboq

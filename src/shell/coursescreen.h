@@ -13,14 +13,14 @@ struct FrameValues
 {
     QString name; // the screen, "Form3" .. "Form7"
     QSize designSize;
-    QString background;        // picture view filling the area above the bar
+    QString backgroundView;    // name of the picture view filling the area above the bar
     QString backgroundPicture; // its built-in picture
-    QString bar;               // the navigation bar panel, 165 high, at the bottom
-    QString strip;             // the strip picture view filling the bar
-    QRect back;                // the back button `Qaytish`, in bar coordinates
+    QString barPanel;          // name of the navigation bar panel, 165 high, at the bottom
+    QString stripView;         // name of the strip picture view filling the bar
+    QRect backRect;            // the back button `Qaytish`, in bar coordinates
     Anchors backAnchors;
-    QString exit; // the exit button's name
-    QRect exitRect;
+    QString exitButton; // the exit button's name
+    QRect exitRect;     // in bar coordinates
     Anchors exitAnchors;
 };
 
