@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiotest.h"
+#include "faultyaudio.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 
@@ -10,34 +11,6 @@
 using namespace saboq;
 using namespace saboq::test;
 
-namespace {
-// The real service, except that the first few closes fail as a driver might.
-class FailingClose final : public AudioService
-{
-public:
-    explicit FailingClose(AudioService& real) : m_real(real) {}
-    int failures = 0;
-    std::vector<ClipHandle> closed;
-
-    OpenResult openElement(const QString& path) override { return m_real.openElement(path); }
-    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
-    std::int64_t status(ClipHandle h, StatusItem item) override { return m_real.status(h, item); }
-    AudioResult seekToStart(ClipHandle h) override { return m_real.seekToStart(h); }
-    AudioResult play(ClipHandle h, QObject* notify) override { return m_real.play(h, notify); }
-    AudioResult close(ClipHandle h) override
-    {
-        if (failures > 0) {
-            --failures;
-            return AudioResult::CloseFailed;
-        }
-        closed.push_back(h);
-        return m_real.close(h);
-    }
-
-private:
-    AudioService& m_real;
-};
-} // namespace
 
 // The clip player on the real audio service, with SDL's disk driver recording what sounded.
 // twotone.mp3 is 600 Hz for one second, then 1000 Hz for one; tone440 and tone880 last 0.5 s.
@@ -66,7 +39,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SdlAudioService> m_service;
-    std::unique_ptr<FailingClose> m_failing;
+    std::unique_ptr<FaultyAudio> m_failing;
     std::vector<std::unique_ptr<ClipPlayer>> m_players;
 };
 
@@ -227,22 +200,22 @@ void TestClipPlayer::destroyingPlayers_silencesEverything()
 
 void TestClipPlayer::close_failureIsRecordedAndClosedAgainBeforeNextOpen()
 {
-    m_failing = std::make_unique<FailingClose>(*m_service);
-    FailingClose& service = *m_failing;
+    m_failing = std::make_unique<FaultyAudio>(*m_service);
+    FaultyAudio& service = *m_failing;
     ClipPlayer& player = newPlayer(&service);
     player.playClip(audioFixture("tone440.mp3"));
     const ClipHandle first = player.openClip();
-    service.failures = 1;
+    service.closeFailures = 1;
     player.close();
     QCOMPARE(player.lastResult(), AudioResult::CloseFailed);
     QCOMPARE(player.openClip(), first); // still recorded as open
-    service.failures = 1;
+    service.closeFailures = 1;
     player.playClip(audioFixture("tone880.mp3"));
     QVERIFY(player.openClip() != first);
     // The clip that could not be closed is closed again before the next open.
     QCOMPARE(service.closed, std::vector<ClipHandle>{first});
     const ClipHandle second = player.openClip();
-    service.failures = 2;
+    service.closeFailures = 2;
     player.playClip(audioFixture("tone880.mp3"));
     // Refused twice: kept, and asked again at the next open, after the clip open then.
     QCOMPARE(service.closed, std::vector<ClipHandle>{first});

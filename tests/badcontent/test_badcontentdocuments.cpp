@@ -48,13 +48,6 @@ const CaseRow kCases[] = {
     {BadCase::OtherDirectory, Expect::Shown},
 };
 
-// An executable path that a test sets, so that the program folder is the scratch content folder.
-class ChosenExecutablePath final : public ExecutablePath
-{
-public:
-    QString path;
-    QString executablePath() const override { return path; }
-};
 
 } // namespace
 

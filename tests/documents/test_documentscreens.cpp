@@ -42,13 +42,6 @@ const ExpectedLesson& lesson(const Course& course, const QString& button)
     qFatal("no lesson button %s", qPrintable(button));
 }
 
-// An executable path that a test sets, so that documents can lie in a scratch folder.
-class ChosenExecutablePath final : public ExecutablePath
-{
-public:
-    QString path;
-    QString executablePath() const override { return path; }
-};
 
 // Refuses every request, noting which view it was for and whether that view was on show.
 class RefusingOpener final : public DocumentOpener

@@ -7,6 +7,7 @@
 #include "faultyaudio.h"
 #include "media/audio/clipplayer.h"
 #include "shell/panel.h"
+#include "testprogram.h"
 
 #include <QImage>
 #include <QTest>
@@ -192,9 +193,10 @@ void TestAudioFaults::failingClose_silencesTheClipAndClosesItAgain()
     QFETCH(bool, failedCloseSilences);
     QFETCH(QStringList, atSecondClick);
     QFETCH(QStringList, atThirdClick);
-    auto program = std::make_unique<FaultyAudioProgram>();
+    auto program = std::make_unique<Program>(ProgramAudio::Faulty);
+    program->create();
     Shell& shell = program->shell;
-    FaultyAudio& audio = program->audio;
+    FaultyAudio& audio = program->faultyAudio;
     enterPageOne(shell);
     ClipPlayer& player = primer(shell).player();
 
@@ -215,8 +217,8 @@ void TestAudioFaults::failingClose_silencesTheClipAndClosesItAgain()
     };
     QCOMPARE(audio.requests, named(atSecondClick, 0));
     QCOMPARE(player.state(), ClipPlayer::State::Sounding);
-    QTRY_VERIFY(program->real.mixStart(b).has_value());
-    const auto start = program->real.mixStart(b)->frame;
+    QTRY_VERIFY(program->audio.mixStart(b).has_value());
+    const auto start = program->audio.mixStart(b)->frame;
     QTest::qWait(400);
 
     audio.requests.clear();
@@ -225,7 +227,7 @@ void TestAudioFaults::failingClose_silencesTheClipAndClosesItAgain()
     QVERIFY(audio.held.empty());
     QVERIFY(program->errors.messages().isEmpty());
 
-    const auto format = program->real.outputFormat();
+    const auto format = program->audio.outputFormat();
     program.reset();
     const Recording out = readRecording(m_dir->filePath(QStringLiteral("output.raw")), format);
     QVERIFY(out.level(start + out.frames(0.02), out.frames(0.3), 440) > kPresent);

@@ -4,6 +4,7 @@
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "shell/splash.h"
+#include "eventloop.h"
 #include "testprogram.h"
 
 #include <QApplication>
@@ -16,17 +17,6 @@
 using namespace saboq;
 using namespace saboq::test;
 
-namespace {
-// Runs the application's event loop as start-up does, until end program (or 7 after 5 s).
-int runEventLoop()
-{
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-    watchdog.start(5000);
-    return QCoreApplication::exec();
-}
-} // namespace
 
 // Start-up, the splash and every change of screen, on the real screens.
 class TestNavigation final : public QObject

@@ -11,6 +11,7 @@
 #include "shell/panel.h"
 #include "shell/splash.h"
 #include "soakcontent.h"
+#include "eventloop.h"
 #include "testprogram.h"
 
 #include <QElapsedTimer>
@@ -66,9 +67,6 @@ constexpr double kRestAllowanceSeconds = 600;
 // Figures are taken this often in the random phase.
 constexpr qint64 kSampleEvery = 5000;
 
-// How long an exit control may take to end the event loop.
-constexpr int kEndWaitMs = 5000;
-constexpr int kNoEnd = 77;
 
 struct Bounds
 {
@@ -143,18 +141,6 @@ public:
         asked = view.objectName() + u' ' + address;
     }
 };
-
-// Runs the event loop as start-up does while trigger runs in it; true when trigger ended the loop
-// with exit code 0.
-bool endsProgram(const std::function<void()>& trigger)
-{
-    QTimer::singleShot(0, qApp, trigger);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(kNoEnd); });
-    watchdog.start(kEndWaitMs);
-    return QCoreApplication::exec() == 0;
-}
 
 QString describe(QPoint p)
 {

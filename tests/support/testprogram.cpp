@@ -9,11 +9,6 @@
 
 namespace saboq::test {
 
-QString fixture(const QString& name)
-{
-    return qEnvironmentVariable("SABOQ_TEST_FIXTURES") + u'/' + name;
-}
-
 ContentFolder::ContentFolder() : m_previous(QDir::currentPath())
 {
     QDir::setCurrent(m_dir.path());
@@ -43,7 +38,12 @@ void ContentFolder::remove(const QString& contentPath)
     QFile::remove(nativePath(contentPath));
 }
 
-Program::Program() : shell(QStringLiteral("Saboq"), errors, audio, documents, documents) {}
+Program::Program(ProgramAudio screensAudio)
+    : shell(QStringLiteral("Saboq"), errors,
+            screensAudio == ProgramAudio::Faulty ? static_cast<AudioService&>(faultyAudio) : audio, documents,
+            documents)
+{
+}
 
 Program::~Program()
 {

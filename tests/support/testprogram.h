@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "faultyaudio.h"
+#include "fixtures.h"
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
 #include "media/audio/sdlaudioservice.h"
@@ -16,9 +18,6 @@
 #include <vector>
 
 namespace saboq::test {
-
-// A test fixture from tests/fixtures.
-QString fixture(const QString& name);
 
 // A scratch content folder that the process works in while the object lives: clips and page
 // pictures resolve against it, as they do against the folder a learner starts the program in.
@@ -61,15 +60,32 @@ private:
     ExecutablePath* m_executable = nullptr;
 };
 
-// The seven screens built as start-up builds them, with the real audio service, document opener
-// and executable path, and an error reporter that records instead of blocking.
+// An executable path that a test sets, so that the program folder is a scratch folder.
+class ChosenExecutablePath final : public ExecutablePath
+{
+public:
+    QString path;
+    QString executablePath() const override { return path; }
+};
+
+// Which audio service the screens of a Program are handed.
+enum class ProgramAudio
+{
+    Real,   // the real service itself
+    Faulty, // the real service reached through FaultyAudio
+};
+
+// The seven screens built as start-up builds them, with the real audio service (or FaultyAudio in
+// front of it), document opener and executable path, and an error reporter that records instead
+// of blocking.
 class Program final
 {
 public:
-    Program();
+    explicit Program(ProgramAudio screensAudio = ProgramAudio::Real);
     ~Program();
 
     SdlAudioService audio;
+    FaultyAudio faultyAudio{audio};
     RecordingReporter errors;
     SwappableDocuments documents;
     Shell shell;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/audio/audioservice.h"
+#include "fixtures.h"
 #include "media/audio/sdlaudioservice.h"
 
 #include <QEvent>
@@ -24,11 +25,6 @@
 #include <vector>
 
 namespace saboq::test {
-
-inline QString audioFixture(const QString& name)
-{
-    return qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QLatin1String("/audio/") + name;
-}
 
 // Keeps every completion notice it receives, with the thread it arrived on.
 class CompletionRecorder final : public QObject

@@ -2,25 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "courses/screens.h"
-#include "media/audio/sdlaudioservice.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
-#include "testprogram.h"
+#include "media/audio/audioservice.h"
 
 #include <QStringList>
-#include <memory>
 #include <set>
 #include <vector>
 
 namespace saboq::test {
 
-// The real audio service, with closes that fail as a driver's might, and a log of the requests
-// that change what sounds.
+// An audio service in front of a real one, with closes that fail as a driver's might, and a log
+// of the requests that change what sounds.
 class FaultyAudio final : public AudioService
 {
 public:
-    explicit FaultyAudio(SdlAudioService& real) : m_real(real) {}
+    explicit FaultyAudio(AudioService& real) : m_real(real) {}
 
     int closeFailures = 0; // so many of the next closes fail
     // A failing close keeps its promise to silence the clip (the clip is then released by the next
@@ -28,6 +23,7 @@ public:
     bool failedCloseSilences = false;
     QStringList requests;      // "open 3", "play 3", "close 3", "close 3 failed"
     std::set<ClipHandle> held; // silenced by a failed close, not yet closed again
+    std::vector<ClipHandle> closed; // the closes that did not fail, in order
 
     OpenResult openElement(const QString& path) override
     {
@@ -53,32 +49,14 @@ public:
             return AudioResult::CloseFailed;
         }
         requests << QStringLiteral("close %1").arg(clip);
+        closed.push_back(clip);
         if (held.erase(clip) > 0)
             return AudioResult::Ok;
         return m_real.close(clip);
     }
 
 private:
-    SdlAudioService& m_real;
-};
-
-// The seven screens as start-up builds them, on the real services, but with the audio service
-// reached through FaultyAudio.
-class FaultyAudioProgram final
-{
-public:
-    FaultyAudioProgram() : shell(QStringLiteral("Saboq"), errors, audio, documents, documents)
-    {
-        screens = createScreens(shell);
-    }
-    ~FaultyAudioProgram() { screens.clear(); }
-
-    SdlAudioService real;
-    FaultyAudio audio{real};
-    RecordingReporter errors;
-    SwappableDocuments documents;
-    Shell shell;
-    std::vector<std::unique_ptr<Screen>> screens;
+    AudioService& m_real;
 };
 
 } // namespace saboq::test
