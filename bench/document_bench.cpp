@@ -179,7 +179,7 @@ int main(int argc, char** argv)
     const auto openAll = [&](DocumentCourseScreen& screen, std::size_t count) {
         for (std::size_t i = 0; i < std::min(count, screen.lessons().size()); ++i) {
             const DocumentLesson& lesson = screen.lessons()[i];
-            auto* button = screen.findChild<QWidget*>(lesson.button);
+            auto* button = screen.findChild<QWidget*>(screen.lessonButtonNames().at(i));
             clicks.push_back(LoadClock(*screen.findChild<DocumentView*>(lesson.view)).run([&] {
                 QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             }));

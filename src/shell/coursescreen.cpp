@@ -53,8 +53,10 @@ void CourseScreen::finishFrame(const std::vector<ControlSpec>& lessons)
                 .align = Align::Fill,
                 .parent = m_frame.barPanel,
                 .picture = kStripPicture});
-    for (const ControlSpec& lesson : lessons)
+    for (const ControlSpec& lesson : lessons) {
         addControl(lesson);
+        m_lessonButtons.push_back(lesson.name);
+    }
     addControl({.name = "Qaytish",
                 .kind = ControlKind::FlatButton,
                 .rect = m_frame.backRect,
@@ -70,6 +72,12 @@ void CourseScreen::finishFrame(const std::vector<ControlSpec>& lessons)
         shell().hideScreen(*this);
     });
     onClick(m_frame.exitButton, [this] { shell().endProgram(); });
+}
+
+void CourseScreen::onLessonClick(const std::function<void(int lesson)>& handler)
+{
+    for (std::size_t i = 0; i < m_lessonButtons.size(); ++i)
+        onClick(m_lessonButtons[i], [handler, lesson = int(i) + 1] { handler(lesson); });
 }
 
 } // namespace saboq

@@ -4,6 +4,7 @@
 
 #include "screen.h"
 
+#include <functional>
 #include <vector>
 
 namespace saboq {
@@ -48,15 +49,20 @@ class CourseScreen : public Screen
 
 public:
     const FrameValues& frame() const { return m_frame; }
+    // The lesson buttons' names, lesson 1 first.
+    const std::vector<QString>& lessonButtonNames() const { return m_lessonButtons; }
 
 protected:
     // Builds the background.
     CourseScreen(Shell& shell, const FrameValues& frame);
     // Builds the navigation bar above everything built so far, and binds back and exit.
     void finishFrame(const std::vector<ControlSpec>& lessonButtons);
+    // A click on the button of lesson n (from 1) runs handler(n).
+    void onLessonClick(const std::function<void(int lesson)>& handler);
 
 private:
     FrameValues m_frame;
+    std::vector<QString> m_lessonButtons;
 };
 
 } // namespace saboq

@@ -19,7 +19,7 @@ ControlSpec courseButton(const char* name, const char* caption, QRect rect)
 // In stacking order, lowest first; no anchors, so each keeps its size and its centre moves with the window.
 const ControlSpec kControls[] = {
     {.name = "Image1", .kind = ControlKind::Picture, .align = Align::Fill, .picture = ":/assets/menu.jpg"},
-    {.name = "SpeedButton1", .kind = ControlKind::FlatButton, .rect = {19, 399, 23, 18}, .anchors = 0},
+    {.name = kMenuExitButton, .kind = ControlKind::FlatButton, .rect = {19, 399, 23, 18}, .anchors = 0},
     courseButton("SpeedButton2", "Ikkinchi muallim", {145, 105, 170, 81}),
     courseButton("SpeedButton3", "Tolibning qanoti", {245, 230, 170, 81}),
     courseButton("SpeedButton4", "Tajwid", {371, 105, 170, 81}),
@@ -27,19 +27,13 @@ const ControlSpec kControls[] = {
     courseButton("SpeedButton8", "O'qish asoslari", {72, 230, 170, 81}),
 };
 
-// Course button and the screen it opens.
-const std::pair<const char*, const char*> kCourses[] = {
-    {"SpeedButton2", "Form3"}, {"SpeedButton4", "Form4"}, {"SpeedButton8", "Form5"},
-    {"SpeedButton3", "Form6"}, {"SpeedButton5", "Form7"},
-};
-
 } // namespace
 
 TForm2::TForm2(Shell& shell) : Screen(shell, QStringLiteral("Form2"), {688, 446})
 {
     addControls(kControls);
-    onClick(QStringLiteral("SpeedButton1"), [this] { this->shell().endProgram(); });
-    for (const auto& [button, target] : kCourses) {
+    onClick(QString::fromLatin1(kMenuExitButton), [this] { this->shell().endProgram(); });
+    for (const auto& [button, target] : kMenuCourses) {
         onClick(QString::fromLatin1(button), [this, target = QString::fromLatin1(target)] {
             this->shell().showScreen(this->shell().screen(target));
             this->shell().hideScreen(*this);

@@ -134,7 +134,7 @@ void TestBadContentDocuments::badDocument_showsItsPanelSilentlyAndTheNextGoodCli
     auto* view = course.findChild<DocumentView*>(lesson.view);
     QVERIFY(view);
     QSignalSpy finished(view, &DocumentView::loadFinished);
-    click(course.findChild<QWidget*>(lesson.button));
+    click(course.findChild<QWidget*>(course.lessonButtonNames().front()));
     QCOMPARE(m_program->errors.messages().join(u'\n'), QString());
     QCOMPARE(m_program->visibleScreens(), QStringList{screen});
     QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
@@ -154,7 +154,7 @@ void TestBadContentDocuments::badDocument_showsItsPanelSilentlyAndTheNextGoodCli
         QVERIFY(QFile::remove(QFileInfo(path(lesson)).path() + u'/' +
                               QFileInfo(path(lesson)).fileName().toUpper()));
     QVERIFY(replaceWith(path(lesson), document(lesson.document)));
-    click(course.findChild<QWidget*>(lesson.button));
+    click(course.findChild<QWidget*>(course.lessonButtonNames().front()));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kLoadTimeout);
     QVERIFY(finished.at(1).at(0).toBool());
     QVERIFY2(waitForTitle(view, lesson.document), qPrintable(view->title()));

@@ -8,6 +8,7 @@
 #include "media/documentview/documentview.h"
 #include "processfigures.h"
 #include "shell/flatbutton.h"
+#include "shell/menu.h"
 #include "shell/panel.h"
 #include "shell/splash.h"
 #include "soakcontent.h"
@@ -261,33 +262,29 @@ QWidget* Soak::control(const QString& screen, const QString& name) const
 
 void Soak::classifyControls()
 {
-    const std::pair<const char*, const char*> courses[] = {
-        {"SpeedButton2", "Form3"}, {"SpeedButton4", "Form4"}, {"SpeedButton8", "Form5"},
-        {"SpeedButton3", "Form6"}, {"SpeedButton5", "Form7"},
-    };
-    for (const auto& [button, course] : courses) {
-        m_targets.insert(control("Form2", button),
-                         {Kind::Course, QStringLiteral("%1 (to %2)").arg(button, course), course, 0, {}});
+    for (const auto& [button, course] : kMenuCourses) {
+        m_targets.insert(control("Form2", button), {Kind::Course, QStringLiteral("%1 (to %2)").arg(button, course),
+                                                    QString::fromLatin1(course), 0, {}});
     }
-    m_targets.insert(control("Form2", "SpeedButton1"), {Kind::Exit, "SpeedButton1 (exit)", {}, 0, {}});
+    const QString menuExit = QString::fromLatin1(kMenuExitButton);
+    m_targets.insert(control("Form2", menuExit), {Kind::Exit, menuExit + " (exit)", {}, 0, {}});
 
-    const QString exits[] = {"SpeedButton2", "Chiqish", "Chiqish", "Chiqish", "Chiqish"};
     for (int n = 3; n <= 7; ++n) {
         const QString screen = QStringLiteral("Form%1").arg(n);
+        const QString exit = m_program->screen<CourseScreen>(screen).frame().exitButton;
         m_targets.insert(control(screen, "Qaytish"), {Kind::Back, "Qaytish (back)", {}, 0, {}});
-        m_targets.insert(control(screen, exits[n - 3]), {Kind::Exit, exits[n - 3] + " (exit)", {}, 0, {}});
+        m_targets.insert(control(screen, exit), {Kind::Exit, exit + " (exit)", {}, 0, {}});
     }
 
     TForm3& primerScreen = primer();
     QList<QWidget*> pages{&primerScreen.cover()};
-    for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson) {
-        const QString name = QStringLiteral("B%1").arg(lesson, 2, 10, QLatin1Char('0'));
+    int lesson = 1;
+    for (const QString& name : primerScreen.lessonButtonNames()) {
         m_targets.insert(control("Form3", name), {Kind::PrimerLesson, name, {}, lesson, {}});
-        pages << &primerScreen.pagePanel(lesson);
+        pages << &primerScreen.pagePanel(lesson++);
     }
     m_panels.insert("Form3", pages);
-    // The loudspeakers are buttons named in the order of their page's hotspot list.
-    int loudspeaker = 1573;
+    int loudspeaker = TForm3::kFirstLoudspeakerNumber;
     for (const PageRecord& page : PageCatalogue::pages()) {
         for (const Hotspot& h : HotspotTable::readEmbedded().table.page(page.pageId)) {
             if (h.kind != HotspotKind::Loudspeaker)
@@ -305,19 +302,18 @@ void Soak::classifyControls()
     for (const QString screen : {"Form4", "Form5"}) {
         const auto& course = m_program->screen<DocumentCourseScreen>(screen);
         QList<QWidget*> panels{control(screen, DocumentCourseScreen::kCoverPanel)};
-        int lesson = 1;
-        for (const DocumentLesson& l : course.lessons()) {
-            m_targets.insert(control(screen, l.button),
-                             {Kind::DocumentLesson, l.button + u' ' + l.document, {}, lesson++, {}});
+        for (std::size_t i = 0; i < course.lessons().size(); ++i) {
+            const DocumentLesson& l = course.lessons()[i];
+            const QString& button = course.lessonButtonNames().at(i);
+            m_targets.insert(control(screen, button),
+                             {Kind::DocumentLesson, button + u' ' + l.document, {}, int(i) + 1, {}});
             panels << control(screen, l.panel);
         }
         m_panels.insert(screen, panels);
     }
     for (const QString screen : {"Form6", "Form7"}) {
-        for (int n = 1; n <= 11; ++n) {
-            const QString name = QStringLiteral("b%1").arg(n, 3, 10, QLatin1Char('0'));
+        for (const QString& name : m_program->screen<CourseScreen>(screen).lessonButtonNames())
             m_targets.insert(control(screen, name), {Kind::Inert, name, {}, 0, {}});
-        }
     }
 
     // A control the soak does not know would be clicked as if it did nothing.

@@ -43,8 +43,7 @@ DocumentCourseScreen::DocumentCourseScreen(Shell& shell, const FrameValues& fram
     finishFrame(lessonButtons(frame.barPanel, QStringLiteral("b"), 3, m_course.lessonRows, kLessonButtonSize,
                               kLessonFont));
 
-    for (std::size_t i = 0; i < m_course.lessons.size(); ++i)
-        onClick(m_course.lessons[i].button, [this, i] { openLesson(i); });
+    onLessonClick([this](int lesson) { openLesson(std::size_t(lesson - 1)); });
     onShow = [this] { m_programFolder = saboq::programFolder(this->shell().executable().executablePath()); };
     onHide = [this] { resetToCover(); };
 }
@@ -62,22 +61,13 @@ void DocumentCourseScreen::openLesson(std::size_t index)
 
 void DocumentCourseScreen::switchTo(std::size_t index)
 {
-    const auto hideTheOthers = [&] {
-        m_cover->hide();
-        for (std::size_t i = 0; i < m_panels.size(); ++i) {
-            if (i != index)
-                m_panels[i]->hide();
-        }
-    };
-    // Each course keeps the order of its own handlers; no event is handled in between, so the
-    // learner sees only the result.
-    if (m_course.order == OpenOrder::SwitchThenOpen) {
-        hideTheOthers();
-        m_panels[index]->show();
-    } else {
-        m_panels[index]->show();
-        hideTheOthers();
+    // No event is handled between the hides and the show, so the learner sees only the result.
+    m_cover->hide();
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        if (i != index)
+            m_panels[i]->hide();
     }
+    m_panels[index]->show();
 }
 
 void DocumentCourseScreen::openDocument(std::size_t index)

@@ -11,11 +11,11 @@ namespace saboq {
 class DocumentView;
 class Panel;
 
-// One lesson of a document course: its button, its panel, the web view in that panel and the
-// document, a content path relative to the program folder.
+// One lesson of a document course: its panel, the web view in that panel and the document, a
+// content path relative to the program folder. Its button is the frame's lesson button of the
+// same number.
 struct DocumentLesson
 {
-    QString button;
     QString panel;
     QString view;
     QString document;

@@ -41,8 +41,7 @@ DocumentCourse course()
                           .order = OpenOrder::OpenThenSwitch};
     int n = 1;
     for (const CourseDocument& lesson : readingDocuments()) {
-        course.lessons.push_back({.button = QStringLiteral("b0%1").arg(n, 2, 10, QLatin1Char('0')),
-                                  .panel = QStringLiteral("Panel%1").arg(n + 3),
+        course.lessons.push_back({.panel = QStringLiteral("Panel%1").arg(n + 3),
                                   .view = lesson.view,
                                   .document = lesson.document});
         ++n;

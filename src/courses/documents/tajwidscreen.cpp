@@ -41,11 +41,10 @@ DocumentCourse course()
                           .coverPictureResource = ":/assets/tajwid-cover.jpg",
                           .lessonRows = lessonRows(),
                           .order = OpenOrder::SwitchThenOpen};
-    // Chapter n: button b0nn, panel Panel(n + 2).
+    // Chapter n: panel Panel(n + 2).
     int n = 1;
     for (const CourseDocument& chapter : tajwidDocuments()) {
-        course.lessons.push_back({.button = QStringLiteral("b%1").arg(n, 3, 10, QLatin1Char('0')),
-                                  .panel = QStringLiteral("Panel%1").arg(n + 2),
+        course.lessons.push_back({.panel = QStringLiteral("Panel%1").arg(n + 2),
                                   .view = chapter.view,
                                   .document = chapter.document});
         ++n;

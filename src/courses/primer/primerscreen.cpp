@@ -42,9 +42,6 @@ const std::vector<LessonRow> kLessonRows = {
 
 const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF, 0xFF, 0x00)};
 
-// The loudspeaker buttons of the last page carry the last control names of the screen.
-constexpr int kFirstLoudspeakerNumber = 1573;
-
 HotspotTable embeddedHotspots()
 {
     auto result = HotspotTable::readEmbedded();
@@ -97,8 +94,7 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
     }
 
     finishFrame(lessonButtons(kFrame.barPanel, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
-    for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson)
-        onClick(QStringLiteral("B%1").arg(lesson, 2, 10, QLatin1Char('0')), [this, lesson] { selectLesson(lesson); });
+    onLessonClick([this](int lesson) { selectLesson(lesson); });
     onHide = [this] { FormHide(); };
 
     // The player is a hidden component of the first page panel; it never shows.

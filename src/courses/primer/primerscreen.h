@@ -23,6 +23,9 @@ class TForm3 final : public CourseScreen
 public:
     // Opened while the screen is created: start-up fails when it cannot be.
     static inline const QString kPresetClip = QStringLiteral("Muallim(sound)\\01.1\\01.03.mp3");
+    // The loudspeaker buttons of the last page carry the last control names of the screen,
+    // SpeedButton1573 on, in the order of their page's hotspot list.
+    static constexpr int kFirstLoudspeakerNumber = 1573;
 
     explicit TForm3(Shell& shell);
     ~TForm3() override;
