@@ -14,6 +14,17 @@ const FontSpec kLessonFont{QStringLiteral("Tahoma"), 17, true, QColor(0x80, 0x80
 constexpr int kLessonButtonSize = 25;
 } // namespace
 
+std::vector<DocumentLesson> documentLessons(const QList<CourseDocument>& documents, int firstPanel)
+{
+    std::vector<DocumentLesson> lessons;
+    for (const CourseDocument& d : documents) {
+        lessons.push_back({.panel = QStringLiteral("Panel%1").arg(firstPanel + int(lessons.size())),
+                           .view = d.view,
+                           .document = d.document});
+    }
+    return lessons;
+}
+
 DocumentCourseScreen::DocumentCourseScreen(Shell& shell, const FrameValues& frame, DocumentCourse course)
     : CourseScreen(shell, frame), m_course(std::move(course))
 {

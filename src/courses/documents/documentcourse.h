@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "documentpaths.h"
 #include "shell/coursescreen.h"
 
 #include <vector>
@@ -20,6 +21,9 @@ struct DocumentLesson
     QString view;
     QString document;
 };
+
+// The lessons of a course's document table, lesson n in the panel named Panel(n - 1 + firstPanel).
+std::vector<DocumentLesson> documentLessons(const QList<CourseDocument>& documents, int firstPanel);
 
 // Where a lesson click opens its document relative to the panel switch. The order shows when
 // the open request is refused: the steps after it do not happen.

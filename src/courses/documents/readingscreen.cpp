@@ -37,15 +37,9 @@ DocumentCourse course()
     DocumentCourse course{.panelRect = {28, 25, 692, 310},
                           .coverPicture = "Image2",
                           .coverPictureResource = ":/assets/reading-cover.jpg",
+                          .lessons = documentLessons(readingDocuments(), 4),
                           .lessonRows = kLessonRows,
                           .order = OpenOrder::OpenThenSwitch};
-    int n = 1;
-    for (const CourseDocument& lesson : readingDocuments()) {
-        course.lessons.push_back({.panel = QStringLiteral("Panel%1").arg(n + 3),
-                                  .view = lesson.view,
-                                  .document = lesson.document});
-        ++n;
-    }
     return course;
 }
 

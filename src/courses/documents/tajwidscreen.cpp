@@ -39,16 +39,9 @@ DocumentCourse course()
     DocumentCourse course{.panelRect = {28, 25, 690, 310},
                           .coverPicture = "Yozuv_Tajwid",
                           .coverPictureResource = ":/assets/tajwid-cover.jpg",
+                          .lessons = documentLessons(tajwidDocuments(), 3),
                           .lessonRows = lessonRows(),
                           .order = OpenOrder::SwitchThenOpen};
-    // Chapter n: panel Panel(n + 2).
-    int n = 1;
-    for (const CourseDocument& chapter : tajwidDocuments()) {
-        course.lessons.push_back({.panel = QStringLiteral("Panel%1").arg(n + 2),
-                                  .view = chapter.view,
-                                  .document = chapter.document});
-        ++n;
-    }
     return course;
 }
 
