@@ -3,11 +3,11 @@
 #include "primerscreen.h"
 
 #include "hotspotlayer.h"
-#include "hotspottable.h"
 #include "media/clipplayer.h"
 #include "media/error.h"
 #include "media/pictureview.h"
-#include "pagecatalogue.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/shell.h"
 
 namespace saboq {
