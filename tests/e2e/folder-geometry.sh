@@ -9,13 +9,7 @@ source "$(dirname "$0")/lib.sh"
 folder=$(content_folder)
 source "$(dirname "$0")/sound.sh"
 
-basm_tone=2000
-tone $basm_tone 0.3 "$folder/Basm.mp3"
-tones=$basm_tone
-for n in 1 2 3 4 5 6 7 8 9; do
-    tone $((400 + 150 * n)) 0.4 "$folder/Muallim(sound)/01.1/01.0$n.mp3"
-    tones+=,$((400 + 150 * n))
-done
+primer_tones "$folder"
 mkdir -p "$folder/Images/Muallim"
 convert -size 430x270 "xc:rgb(20,30,90)" -quality 95 "$folder/Images/Muallim/01.1.jpeg"
 
@@ -47,7 +41,7 @@ sleep 1.5
 expect_heard "$before" "$(mark)" "" "a click at the old place of hotspot 7"
 at_new=$(mark)
 xdotool mousemove $new_centre click 1
-wait_heard "$at_new" "$((400 + 150 * 7))" 5 "a click at the new place of hotspot 7 (clip 01.07)" >/dev/null
+wait_heard "$at_new" "$(tone_of_clip 7)" 5 "a click at the new place of hotspot 7 (clip 01.07)" >/dev/null
 [[ -z $(visible_boxes) ]] || fail "a box came with the clicks: $(visible_boxes)"
 click Form3/SpeedButton2
 expect_exit 0

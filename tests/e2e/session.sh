@@ -11,15 +11,7 @@ source "$(dirname "$0")/lib.sh"
 folder=$(content_folder)
 source "$(dirname "$0")/sound.sh"
 
-basm_tone=2000
-tone $basm_tone 1 "$folder/Basm.mp3"
-# Page 01.1 has nine hotspots playing 01.01 to 01.09 (01.03 is the primer's preset clip): each its own tone.
-tones=$basm_tone
-for n in 1 2 3 4 5 6 7 8 9; do
-    tone $((400 + 150 * n)) 0.4 "$folder/Muallim(sound)/01.1/01.0$n.mp3"
-    tones+=,$((400 + 150 * n))
-done
-tone_of_clip() { echo $((400 + 150 * $1)); }
+primer_tones "$folder"
 
 # Pages 01.1 and 01.2 in plain colours; 04.1 (lesson 12) is missing.
 page_011="20 30 90"

@@ -13,6 +13,20 @@ tone() {
     sox -n -r 22050 -c 1 -b 16 "$e2e_work/tone.wav" synth "$2" sine "$1" vol 0.4
     lame --quiet -V 9 -m m --resample 22.05 "$e2e_work/tone.wav" "$3"
 }
+# primer_tones FOLDER: the opening clip and page 01.1's nine clips, 01.01 to 01.09 (01.03 is the
+# primer's preset clip), each a tone of its own; tones lists them all.
+basm_tone=2000
+tone_of_clip() { echo $((400 + 150 * $1)); }
+primer_tones() {
+    tone $basm_tone 1 "$1/Basm.mp3"
+    tones=$basm_tone
+    local n
+    for n in 1 2 3 4 5 6 7 8 9; do
+        tone "$(tone_of_clip $n)" 0.4 "$1/Muallim(sound)/01.1/01.0$n.mp3"
+        tones+=,$(tone_of_clip $n)
+    done
+}
+
 # mark: where the recording stands now, as a byte offset.
 mark() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 # heard [--timeline] [FROM [TO]]: the tones of the recording between two marks.
