@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "badcontent.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
 #include "shell/panel.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
+#include "shell/flatbutton.h"
 #include "shell/splash.h"
 
 #include <QApplication>

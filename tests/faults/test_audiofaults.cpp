@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiotest.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "faultyaudio.h"
 #include "media/audio/clipplayer.h"
 #include "shell/panel.h"
 #include "testprogram.h"
+#include "primerdata/pagecatalogue.h"
+#include "shell/flatbutton.h"
 
 #include <QImage>
 #include <QTest>

@@ -1,11 +1,12 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "displaysize.h"
 #include "media/audio/clipplayer.h"
 #include "shell/panel.h"
+#include "primerdata/pagecatalogue.h"
+#include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "shell/flatbutton.h"
+#include "primerdata/pagecatalogue.h"
+#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QImage>

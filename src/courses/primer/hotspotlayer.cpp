@@ -3,6 +3,8 @@
 #include "hotspotlayer.h"
 
 #include "shell/panel.h"
+#include "primerdata/readingorder.h"
+#include "shell/flatbutton.h"
 #include "shell/layout.h"
 
 #include <QMouseEvent>

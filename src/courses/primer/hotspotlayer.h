@@ -2,11 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "hotspottable.h"
+#include "primerdata/hotspottable.h"
 #include "shell/presstracker.h"
 
 #include <QWidget>
-
 #include <functional>
 
 namespace saboq {

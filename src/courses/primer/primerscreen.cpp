@@ -3,13 +3,14 @@
 #include "primerscreen.h"
 
 #include "hotspotlayer.h"
-#include "hotspottable.h"
+#include "primerdata/hotspottable.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
-#include "pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"
+#include "primerdata/contentgeometry.h"
 #include "shell/shell.h"
 
 namespace saboq {
@@ -42,19 +43,21 @@ const std::vector<LessonRow> kLessonRows = {
 
 const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF, 0xFF, 0x00)};
 
-HotspotTable embeddedHotspots()
+// The content folder's geometry where it carries one, else the built-in table; start-up stops on
+// a table that cannot be read or breaks a rule.
+HotspotTable pageHotspots()
 {
-    auto result = HotspotTable::readEmbedded();
-    if (!result.ok())
-        throw Error(QStringLiteral("HotspotError"), result.error);
-    return std::move(result.table);
+    ContentGeometry geometry = readContentGeometry(QString());
+    if (!geometry.ok())
+        throw Error(QStringLiteral("HotspotError"), geometry.firstProblem());
+    return std::move(geometry.table);
 }
 
 } // namespace
 
 TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 {
-    const HotspotTable table = embeddedHotspots();
+    const HotspotTable table = pageHotspots();
     addControl({.name = "Panel1", .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors});
     addControl({.name = "Image2",
                 .kind = ControlKind::Picture,

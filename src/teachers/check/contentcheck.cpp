@@ -3,8 +3,8 @@
 #include "contentcheck.h"
 
 #include "courses/documents/documentpaths.h"
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 #include "media/audio/audioservice.h"
 #include "media/error.h"
 #include "media/pictures/picture.h"
@@ -145,6 +145,8 @@ QList<ContentFile> expectedContent()
     for (const PageRecord& page : PageCatalogue::pages())
         files.append({kPrimer, page.picturePath, ContentKind::Picture});
 
+    // A folder's own geometry plays exactly these clips too: its rules give every page the clips of
+    // its row table, as the built-in geometry does.
     const HotspotTableResult table = HotspotTable::readEmbedded();
     if (!table.ok())
         throw Error(QStringLiteral("ContentError"), table.error);
