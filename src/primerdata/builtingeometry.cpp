@@ -14,29 +14,43 @@ namespace saboq {
 
 namespace {
 
+using namespace builtin;
+
+constexpr int negativeTops()
+{
+    int count = 0;
+    for (const TopPlan& plan : kTopPlans)
+        count += plan.count;
+    return count;
+}
+
+constexpr int negativeLefts()
+{
+    int count = 0;
+    for (const LeftPlan& plan : kLeftPlans)
+        count += int(std::char_traits<char>::length(plan.rows));
+    return count;
+}
+
+QStringList negativeLeftPages()
+{
+    QStringList pages;
+    for (const LeftPlan& plan : kLeftPlans)
+        pages << QString::fromLatin1(plan.page);
+    return pages;
+}
+
 // The targets of the whole table.
-constexpr int kNegativeTops = 73;
-constexpr int kNegativeTopPages = 21;
-constexpr int kLowestTop = -13;
-constexpr int kNegativeLefts = 17;
-constexpr int kLowestLeft = -5;
-constexpr int kMaxRight = 430;
-constexpr int kMaxBottom = 266;
-constexpr int kInvisible = 1570;
-constexpr int kMinWidth = 27, kMaxWidth = 226, kMinHeight = 35, kMaxHeight = 97;
-constexpr double kMedianWidth = 68, kMedianHeight = 50;
-constexpr int kWidePageMinWidth = 179;
-const QSize kLargest(226, 48);
-const QSize kLoudspeaker(17, 16);
-constexpr int kOverlappingPairs = 2783;
+constexpr int kNegativeTops = negativeTops();
+constexpr int kNegativeTopPages = int(std::size(kTopPlans));
+constexpr int kNegativeLefts = negativeLefts();
 constexpr int kDistinctClips = 1463;
 constexpr int kClipsPlayedTwice = 118;
 constexpr int kClipsPlayedThrice = 1;
 
-const QString kWidePage = QStringLiteral("14.4");
+const QString kWidePageId = QString::fromLatin1(builtin::kWidePage);
 const QString kLoudspeakerPage = QStringLiteral("16.3");
-const QStringList kNegativeLeftPages = {QStringLiteral("09.2"), QStringLiteral("09.3"),
-                                        QStringLiteral("09.4"), QStringLiteral("10.2")};
+const QStringList kNegativeLeftPages = negativeLeftPages();
 const QString kTripleClip = QStringLiteral("08.1/02");
 
 struct FixedRegion
@@ -248,8 +262,8 @@ QString describeStatistics(const HotspotStatistics& s)
     for (const QSize& size : s.loudspeakerSizes)
         sizes << QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
     lines << QStringLiteral("loudspeaker sizes: %1").arg(sizes.join(QStringLiteral(", ")));
-    const auto wide = s.widthRangeByPage.value(kWidePage);
-    lines << QStringLiteral("page %1 widths: %2 to %3").arg(kWidePage).arg(wide.first).arg(wide.second);
+    const auto wide = s.widthRangeByPage.value(kWidePageId);
+    lines << QStringLiteral("page %1 widths: %2 to %3").arg(kWidePageId).arg(wide.first).arg(wide.second);
     lines << QStringLiteral("largest: %1 x %2 on page %3")
                  .arg(s.largestSize.width())
                  .arg(s.largestSize.height())
@@ -404,20 +418,20 @@ QStringList checkHotspotTable(const HotspotTable& table)
                          .arg(kMaxWidth)
                          .arg(kMinHeight)
                          .arg(kMaxHeight);
-            if ((h.page == kWidePage) != (r.width() >= kWidePageMinWidth))
+            if ((h.page == kWidePageId) != (r.width() >= kWidePageMinWidth))
                 v << QStringLiteral("%1: width %2; only page %3's hotspots are %4 or wider, all of them")
                          .arg(where(h))
                          .arg(r.width())
-                         .arg(kWidePage)
+                         .arg(kWidePageId)
                          .arg(kWidePageMinWidth);
         }
         if (qint64(r.width()) * r.height() >= qint64(kLargest.width()) * kLargest.height() &&
-            !(h.page == kWidePage && r.size() == kLargest))
+            !(h.page == kWidePageId && r.size() == kLargest))
             v << QStringLiteral("%1: %2 x %3, not smaller than page %4's largest %5 x %6")
                      .arg(where(h))
                      .arg(r.width())
                      .arg(r.height())
-                     .arg(kWidePage)
+                     .arg(kWidePageId)
                      .arg(kLargest.width())
                      .arg(kLargest.height());
     }
@@ -437,17 +451,17 @@ QStringList checkHotspotTable(const HotspotTable& table)
     expectFigure(QStringLiteral("highest invisible hotspot"), s.maxHeight, kMaxHeight);
     expectFigure(QStringLiteral("median width"), s.medianWidth, kMedianWidth);
     expectFigure(QStringLiteral("median height"), s.medianHeight, kMedianHeight);
-    const auto wide = s.widthRangeByPage.value(kWidePage);
-    expectFigure(QStringLiteral("page %1's narrowest").arg(kWidePage), wide.first, kWidePageMinWidth);
-    expectFigure(QStringLiteral("page %1's widest").arg(kWidePage), wide.second, kMaxWidth);
-    if (s.largestPage != kWidePage || s.largestSize != kLargest)
+    const auto wide = s.widthRangeByPage.value(kWidePageId);
+    expectFigure(QStringLiteral("page %1's narrowest").arg(kWidePageId), wide.first, kWidePageMinWidth);
+    expectFigure(QStringLiteral("page %1's widest").arg(kWidePageId), wide.second, kMaxWidth);
+    if (s.largestPage != kWidePageId || s.largestSize != kLargest)
         v << QStringLiteral("largest hotspot: %1 x %2 on page %3, expected %4 x %5 on page %6")
                  .arg(s.largestSize.width())
                  .arg(s.largestSize.height())
                  .arg(s.largestPage)
                  .arg(kLargest.width())
                  .arg(kLargest.height())
-                 .arg(kWidePage);
+                 .arg(kWidePageId);
 
     expectFigure(QStringLiteral("overlapping pairs"), s.overlappingPairs, kOverlappingPairs);
     for (auto it = s.overlapsByPage.cbegin(); it != s.overlapsByPage.cend(); ++it) {

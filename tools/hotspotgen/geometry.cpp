@@ -15,47 +15,20 @@ namespace saboq::hotspotgen {
 
 namespace {
 
-constexpr int kPanelRight = 430;
-constexpr int kPanelBottom = 266;
+using namespace builtin;
+
+constexpr int kPanelRight = kMaxRight;
+constexpr int kPanelBottom = kMaxBottom;
 constexpr int kContentLeft = 2;
 constexpr int kContentRight = 428;
 constexpr int kPageCentre = 215;
 
-constexpr int kMedianWidth = 68;
-constexpr int kMedianHeight = 50;
-constexpr int kInvisibleCount = 1570;
-constexpr int kMinWidth = 27;
-constexpr int kMinHeight = 35;
-constexpr int kMaxOtherWidth = 178; // only page 14.4 is wider
-constexpr int kLargestArea = 226 * 48;
-constexpr int kOverlappingPairs = 2783;
+constexpr int kInvisibleCount = kInvisible;
+constexpr int kMaxOtherWidth = kWidePageMinWidth - 1; // only the wide page is wider
+constexpr int kLargestArea = kLargest.width() * kLargest.height();
 // How far the overlap tuning may move a hotspot from where the rows put it.
 constexpr int kMaxShift = 6;
 
-// Pages whose first row reaches above the panel, and how many of its hotspots do (page 01.1's two
-// and page 01.2's first are given). The lowest top is on kLowestTopPage.
-struct TopPlan
-{
-    const char* page;
-    int count;
-};
-constexpr TopPlan kTopPlans[] = {
-    {"01.1", 2}, {"01.2", 2}, {"01.3", 4}, {"02.1", 3}, {"02.2", 3}, {"02.4", 2}, {"03.1", 2},
-    {"03.4", 3}, {"04.1", 2}, {"05.2", 3}, {"06.1", 2}, {"07.2", 3}, {"08.2", 6}, {"09.1", 6},
-    {"09.3", 3}, {"10.2", 5}, {"11.1", 4}, {"11.3", 7}, {"11.4", 6}, {"12.3", 2}, {"14.1", 3},
-};
-constexpr const char* kLowestTopPage = "11.3";
-constexpr int kLowestTop = -13;
-
-// Rows (0-based digits) whose leftmost hotspot reaches past the panel's left edge.
-struct LeftPlan
-{
-    const char* page;
-    const char* rows;
-};
-constexpr LeftPlan kLeftPlans[] = {{"09.2", "0123"}, {"09.3", "0124"}, {"09.4", "0123"}, {"10.2", "01234"}};
-constexpr int kLowestLeft = -5;
-constexpr const char* kLowestLeftPage = "10.2";
 
 // Page 14.4's two phrases a row: widths right to left.
 constexpr int kWideRows[4][2] = {{226, 204}, {188, 214}, {207, 179}, {220, 210}};
