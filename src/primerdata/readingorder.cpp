@@ -118,13 +118,23 @@ QList<QList<Hotspot>> readingRows(QList<Hotspot> pageHotspots)
     return rows;
 }
 
+qsizetype latestRegionAt(const QList<QRect>& regions, QPoint point)
+{
+    for (qsizetype i = regions.size() - 1; i >= 0; --i) {
+        if (regions[i].contains(point))
+            return i;
+    }
+    return -1;
+}
+
 const Hotspot* hotspotAt(const QList<Hotspot>& pageHotspots, QPoint point)
 {
-    for (auto it = pageHotspots.crbegin(); it != pageHotspots.crend(); ++it) {
-        if (it->region.contains(point))
-            return &*it;
-    }
-    return nullptr;
+    QList<QRect> regions;
+    regions.reserve(pageHotspots.size());
+    for (const Hotspot& h : pageHotspots)
+        regions.append(h.region);
+    const qsizetype at = latestRegionAt(regions, point);
+    return at < 0 ? nullptr : &pageHotspots[at];
 }
 
 QList<QStringList> expectedClipRows(QStringView pageId)

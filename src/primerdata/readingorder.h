@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QStringView>
 
@@ -16,8 +17,11 @@ namespace saboq {
 // row opener's top plus half the opener's height. Within a row, by horizontal centre, larger first.
 QList<QList<Hotspot>> readingRows(QList<Hotspot> pageHotspots);
 
-// The hotspot that receives a click at point: the latest in list order whose region contains it;
-// nullptr when none does.
+// Where regions overlap, the latest in list order takes the point: the index of the latest region
+// that contains point, or -1. The hotspot layer asks it of the regions as placed on the display.
+qsizetype latestRegionAt(const QList<QRect>& regions, QPoint point);
+
+// The hotspot that receives a click at point, by the rule of latestRegionAt; nullptr when none does.
 const Hotspot* hotspotAt(const QList<Hotspot>& pageHotspots, QPoint point);
 
 // The clips a page's hotspots must play, row by row in reading order; empty for an unknown page.

@@ -4,7 +4,6 @@
 
 #include "shell/panel.h"
 #include "primerdata/readingorder.h"
-#include "shell/flatbutton.h"
 #include "shell/layout.h"
 
 #include <QMouseEvent>
@@ -28,11 +27,7 @@ int HotspotLayer::hotspotAt(QPoint point) const
 {
     if (!rect().contains(point))
         return 0;
-    for (qsizetype i = m_placed.size() - 1; i >= 0; --i) {
-        if (m_placed[i].contains(point))
-            return int(i) + 1;
-    }
-    return 0;
+    return int(latestRegionAt(m_placed, point)) + 1;
 }
 
 void HotspotLayer::resizeEvent(QResizeEvent*)
