@@ -11,7 +11,6 @@
 #include "media/audio/sdlaudioservice.h"
 #include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
-#include "shell/flatbutton.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"
 

@@ -9,7 +9,6 @@
 #include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
-#include "shell/flatbutton.h"
 #include "shell/splash.h"
 
 #include <QApplication>

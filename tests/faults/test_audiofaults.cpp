@@ -8,7 +8,6 @@
 #include "shell/panel.h"
 #include "testprogram.h"
 #include "primerdata/pagecatalogue.h"
-#include "shell/flatbutton.h"
 
 #include <QImage>
 #include <QTest>

@@ -6,7 +6,6 @@
 #include "media/audio/clipplayer.h"
 #include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
-#include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QGuiApplication>

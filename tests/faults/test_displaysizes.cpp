@@ -4,7 +4,6 @@
 #include "courses/primer/primerscreen.h"
 #include "shell/flatbutton.h"
 #include "primerdata/pagecatalogue.h"
-#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QImage>
