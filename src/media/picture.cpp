@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture.h"
 
+#include "contentpath.h"
+
 #include "error.h"
 #include "jpegdecoder.h"
 
@@ -145,7 +147,8 @@ LoadedPicture loadPictureFile(const QString& path)
     const PictureDecoder decoder = pictureDecoderFor(extension);
     if (decoder == nullptr)
         throw unknownExtension(extension);
-    const QString absolutePath = QDir::current().absoluteFilePath(QString(path).replace(u'\\', u'/'));
+    const QString absolutePath =
+        resolveContentPath(QDir::current().absoluteFilePath(QString(path).replace(u'\\', u'/'))).path;
     const QString shownPath = QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
     // The file is closed before decoding starts.
     const QByteArray bytes = readWholeFile(absolutePath, shownPath);
