@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documentencoding.h"
 
-#include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace saboq {
@@ -10,9 +10,9 @@ namespace saboq {
 namespace {
 
 const QString kWindowsCyrillic = QStringLiteral("windows-1251");
-// Chapters are a few hundred kilobytes; a file far larger is no document of ours, and its
-// beginning tells as well as the whole.
-constexpr qint64 kMostBytesRead = 16 * 1024 * 1024;
+// Word processors write a long head before the meta element; the engine looks further than the
+// 1,024 bytes of the standard's prescan too.
+constexpr qsizetype kDeclarationSearched = 8 * 1024;
 
 bool isValidUtf8(const QByteArray& bytes)
 {
@@ -34,22 +34,13 @@ QString undeclaredDocumentEncoding(const QByteArray& bytes)
     return isValidUtf8(bytes) ? QStringLiteral("UTF-8") : kWindowsCyrillic;
 }
 
-QString undeclaredDocumentEncodingOfFile(const QString& path)
+bool declaresEncoding(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return kWindowsCyrillic;
-    QByteArray bytes = file.read(kMostBytesRead);
-    // A file cut inside a multi-byte character at the read limit is still UTF-8.
-    if (!file.atEnd()) {
-        qsizetype end = bytes.size();
-        while (end > 0 && end > bytes.size() - 4 && (uchar(bytes[end - 1]) & 0xC0) == 0x80)
-            --end;
-        if (end > 0 && uchar(bytes[end - 1]) >= 0xC0)
-            --end;
-        bytes.truncate(end);
-    }
-    return undeclaredDocumentEncoding(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    static const QRegularExpression meta(QStringLiteral("<meta\\b[^>]*\\bcharset\\s*="),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return meta.match(QString::fromLatin1(bytes.left(kDeclarationSearched))).hasMatch();
 }
 
 } // namespace saboq

@@ -13,7 +13,8 @@ namespace saboq {
 // that declares its encoding is read as declared; this is only the default it falls back on.
 QString undeclaredDocumentEncoding(const QByteArray& bytes);
 
-// The same for a file, read in full; a file that cannot be read gives Windows-1251.
-QString undeclaredDocumentEncodingOfFile(const QString& path);
+// Whether the document says its own encoding: a byte-order mark, or a meta element naming a
+// charset near the start of the file, where the engine looks for it.
+bool declaresEncoding(const QByteArray& bytes);
 
 } // namespace saboq

@@ -6,6 +6,7 @@
 #include "documentencoding.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -16,6 +17,9 @@
 namespace saboq {
 
 namespace {
+
+// What the engine takes as content of its own; a larger document loads as the engine reads it.
+constexpr qint64 kMostContentBytes = 2 * 1000 * 1000;
 
 // Runs for every request any page of the default profile makes, subresources included.
 class RequestGuard final : public QWebEngineUrlRequestInterceptor
@@ -127,16 +131,30 @@ bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
 {
     if (type == NavigationTypeBackForward || !isLocalAddress(url))
         return false;
-    if (url.isLocalFile()) {
-        const QString file = resolveContentPath(url.toLocalFile()).path;
-        if (QFileInfo(file).isFile()) {
-            // Applies to the document about to load; one that declares its encoding keeps it.
-            const QString encoding = undeclaredDocumentEncodingOfFile(file);
-            if (isMainFrame)
-                settings()->setDefaultTextEncoding(encoding);
-        }
+    if (!isMainFrame)
+        return true;
+    if (m_showingContent) {
+        m_showingContent = false;
+        return true;
     }
-    return true;
+    if (!url.isLocalFile())
+        return true;
+    // The engine guesses the encoding of a document that declares none, and a few Cyrillic
+    // letters among Latin ones it takes for Windows-1252 whatever its default. So such a document
+    // is given to it with its encoding declared, at its own address, so that its links and
+    // resources resolve as before.
+    QFile file(resolveContentPath(url.toLocalFile()).path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostContentBytes)
+        return true;
+    const QByteArray bytes = file.readAll();
+    if (declaresEncoding(bytes))
+        return true;
+    const QString encoding = undeclaredDocumentEncoding(bytes);
+    m_showingContent = true;
+    QMetaObject::invokeMethod(
+        this, [this, bytes, encoding, url] { setContent(bytes, "text/html;charset=" + encoding.toLatin1(), url); },
+        Qt::QueuedConnection);
+    return false;
 }
 
 QWebEnginePage* LockedWebPage::createWindow(WebWindowType)

@@ -17,8 +17,8 @@ bool isLocalAddress(const QUrl& url);
 
 // A page that stays inside the courseware: it opens no new window (a link with a target, a
 // script's window.open), offers no file chooser, never goes back or forward in its history, and
-// goes only to local addresses. Before each document it reads the file to choose the encoding a
-// document without a declared one is shown in (see undeclaredDocumentEncoding).
+// goes only to local addresses. A document that declares no encoding is shown in the one
+// undeclaredDocumentEncoding chooses.
 class LockedWebPage final : public QWebEnginePage
 {
     Q_OBJECT
@@ -32,6 +32,9 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
+
+private:
+    bool m_showingContent = false; // the next navigation is our own, with the encoding declared
 };
 
 // Makes view mouse only and read only: no menu on the right button, no drops, no key reaching the
