@@ -41,6 +41,8 @@ int main(int argc, char* argv[])
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
     prepareWebEngine();
+    // The program writes nothing: not even the web view's shader cache under ~/.cache.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(toolkitArgc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.

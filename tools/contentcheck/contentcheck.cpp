@@ -266,12 +266,21 @@ QString describeReport(const ContentReport& report)
         start = end;
     }
     if (!report.otherCase.isEmpty()) {
-        // Found, and the courseware finds them too; a teacher may rename them to the names asked for.
-        text += QStringLiteral("Found with other letter case (the courseware finds them; a rename to the name "
-                               "asked for makes sure):\n");
+        // One line for each file or folder named otherwise, so a folder copied in capitals is one
+        // rename, not a line for every file in it.
+        text += QStringLiteral("Found with other letter case (the courseware finds them; renaming makes sure):\n");
+        QSet<QString> listed;
         for (const ContentFinding& renamed : report.otherCase) {
-            const QString asked = renamed.folder.isEmpty() ? renamed.file : renamed.folder + u'/' + renamed.file;
-            text += QStringLiteral("  %1 is named %2\n").arg(asked, renamed.detail);
+            const QStringList asked =
+                (renamed.folder.isEmpty() ? renamed.file : renamed.folder + u'/' + renamed.file).split(u'/');
+            const QStringList found = renamed.detail.split(u'/');
+            for (qsizetype i = 0; i < std::min(asked.size(), found.size()); ++i) {
+                const QString foundPrefix = found.mid(0, i + 1).join(u'/');
+                if (asked[i] == found[i] || listed.contains(foundPrefix))
+                    continue;
+                listed.insert(foundPrefix);
+                text += QStringLiteral("  %1: asked for as %2\n").arg(foundPrefix, asked[i]);
+            }
         }
     }
     return text + summaryLine(report) + QLatin1Char('\n');
