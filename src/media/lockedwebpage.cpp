@@ -133,10 +133,7 @@ bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
         return false;
     if (!isMainFrame)
         return true;
-    if (m_showingContent) {
-        m_showingContent = false;
-        return true;
-    }
+    const quint64 navigation = ++m_mainFrameNavigations;
     if (!url.isLocalFile())
         return true;
     // The engine guesses the encoding of a document that declares none, and a few Cyrillic
@@ -150,9 +147,14 @@ bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type
     if (declaresEncoding(bytes))
         return true;
     const QString encoding = undeclaredDocumentEncoding(bytes);
-    m_showingContent = true;
+    // Given as a data address (a local one) once this request has been turned down; a document
+    // asked for meanwhile takes its place.
     QMetaObject::invokeMethod(
-        this, [this, bytes, encoding, url] { setContent(bytes, "text/html;charset=" + encoding.toLatin1(), url); },
+        this,
+        [this, navigation, bytes, encoding, url] {
+            if (navigation == m_mainFrameNavigations)
+                setContent(bytes, "text/html;charset=" + encoding.toLatin1(), url);
+        },
         Qt::QueuedConnection);
     return false;
 }

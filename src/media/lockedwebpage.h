@@ -34,7 +34,7 @@ protected:
                             const QStringList& acceptedMimeTypes) override;
 
 private:
-    bool m_showingContent = false; // the next navigation is our own, with the encoding declared
+    quint64 m_mainFrameNavigations = 0; // so that only the latest document asked for is shown
 };
 
 // Makes view mouse only and read only: no menu on the right button, no drops, no key reaching the

@@ -316,24 +316,27 @@ void TestContentCheck::checker_listsFilesFoundInAnotherLetterCaseAndPasses()
 {
     QVERIFY(QFile::rename(m_dir->filePath(kPicture), m_dir->filePath("Images/Muallim/04.1.JPEG")));
     QVERIFY(QDir(m_dir->path()).rename("Muallim(sound)", "MUALLIM(SOUND)"));
-    QVERIFY(QFile::rename(m_dir->filePath(kDocument), m_dir->filePath("HTML/Tajwid/07.qir. & tajw. ilmi.HTM")));
+    QVERIFY(
+        QFile::rename(m_dir->filePath(kDocument), m_dir->filePath("HTML/Tajwid/07.qir. & tajw. ilmi.HTM")));
 
     const RunResult found = runChecker(m_dir->path());
     QCOMPARE(found.exitCode, 0);
     QCOMPARE(found.err, QString());
     const QString folder = QDir::toNativeSeparators(m_dir->path());
-    QCOMPARE(found.out, QStringLiteral("Found with other letter case (the courseware finds them; renaming makes sure):\n"
-                                       "  Images/Muallim/04.1.JPEG: asked for as 04.1.jpeg\n"
-                                       "  MUALLIM(SOUND): asked for as Muallim(sound)\n"
-                                       "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: asked for as 07.Qir. & Tajw. ilmi.htm\n"
-                                       "Content of %1: 1,615 files checked, none missing or damaged, 1,465 found "
-                                       "with other letter case: the folder is complete.\n")
-                            .arg(folder));
+    QCOMPARE(found.out,
+             QStringLiteral("Found with other letter case (the courseware finds them; renaming makes sure):\n"
+                            "  Images/Muallim/04.1.JPEG: asked for as 04.1.jpeg\n"
+                            "  MUALLIM(SOUND): asked for as Muallim(sound)\n"
+                            "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: asked for as 07.Qir. & Tajw. ilmi.htm\n"
+                            "Content of %1: 1,615 files checked, none missing or damaged, 1,465 found "
+                            "with other letter case: the folder is complete.\n")
+                 .arg(folder));
 
     QVERIFY(QFile::remove(m_dir->filePath("MUALLIM(SOUND)/08.1/08.1.06.mp3")));
     const RunResult missing = runChecker(m_dir->path());
     QCOMPARE(missing.exitCode, 1);
-    QVERIFY2(missing.out.startsWith(QStringLiteral("Ikkinchi muallim — Muallim(sound)/08.1:\n  missing: 08.1.06.mp3\n")),
+    QVERIFY2(missing.out.startsWith(
+                 QStringLiteral("Ikkinchi muallim — Muallim(sound)/08.1:\n  missing: 08.1.06.mp3\n")),
              qPrintable(missing.out));
 }
 

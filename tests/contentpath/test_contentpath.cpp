@@ -55,12 +55,13 @@ void TestContentPath::resolves_data()
 
     using M = ResolvedPath::Match;
     QTest::newRow("exact") << QStringList{"Images/Muallim/04.1.jpeg", "Images/Muallim/04.1.JPEG"}
-                           << "Images/Muallim/04.1.jpeg" << "Images/Muallim/04.1.jpeg" << M::Exact;
+                           << "Images/Muallim/04.1.jpeg"
+                           << "Images/Muallim/04.1.jpeg" << M::Exact;
     QTest::newRow("last component") << QStringList{"Images/Muallim/04.1.JPEG"} << "Images/Muallim/04.1.jpeg"
                                     << "Images/Muallim/04.1.JPEG" << M::OtherCase;
-    QTest::newRow("middle component") << QStringList{"muallim(sound)/01.1/01.03.mp3"}
-                                      << "Muallim(sound)/01.1/01.03.mp3" << "muallim(sound)/01.1/01.03.mp3"
-                                      << M::OtherCase;
+    QTest::newRow("middle component")
+        << QStringList{"muallim(sound)/01.1/01.03.mp3"} << "Muallim(sound)/01.1/01.03.mp3"
+        << "muallim(sound)/01.1/01.03.mp3" << M::OtherCase;
     QTest::newRow("every component") << QStringList{"IMAGES/MUALLIM/04.1.JPEG"} << "Images/Muallim/04.1.jpeg"
                                      << "IMAGES/MUALLIM/04.1.JPEG" << M::OtherCase;
     QTest::newRow("spaces, ampersand and full stops")
@@ -69,18 +70,20 @@ void TestContentPath::resolves_data()
     // Asked "Basm.mp3": "BASM.mp3" and "basm.MP3" differ in three characters, "basm.mp3" in one.
     // "bAsm.mp3" and "Basm.MP3" differ in two each: the lower in code-point order wins ('B' < 'b').
     QTest::newRow("fewest differing characters")
-        << QStringList{"BASM.mp3", "basm.MP3", "basm.mp3"} << "Basm.mp3" << "basm.mp3" << M::OtherCase;
+        << QStringList{"BASM.mp3", "basm.MP3", "basm.mp3"} << "Basm.mp3"
+        << "basm.mp3" << M::OtherCase;
     QTest::newRow("tie: lower code points") << QStringList{"bAsm.mp3", "BASM.MP3", "Basm.MP3"} << "Basm.mp3"
                                             << "Basm.MP3" << M::OtherCase;
     QTest::newRow("non-ASCII: Cyrillic") << QStringList{"ДАРС/Кириш.htm"} << "Дарс/кириш.htm"
                                          << "ДАРС/Кириш.htm" << M::OtherCase;
     QTest::newRow("non-ASCII: Uzbek Latin and Greek final sigma")
-        << QStringList{"OʻQISH/ΟΔΌΣ.htm"} << "oʻqish/οδόσ.htm" << "OʻQISH/ΟΔΌΣ.htm" << M::OtherCase;
+        << QStringList{"OʻQISH/ΟΔΌΣ.htm"} << "oʻqish/οδόσ.htm"
+        << "OʻQISH/ΟΔΌΣ.htm" << M::OtherCase;
     QTest::newRow("a file does not stand for a folder") << QStringList{"images"} << "Images/Muallim/04.1.jpeg"
                                                         << "Images/Muallim/04.1.jpeg" << M::Missing;
-    QTest::newRow("missing: no name matches") << QStringList{"Images/Muallim/04.2.jpeg"}
-                                              << "Images/Muallim/04.1.jpeg" << "Images/Muallim/04.1.jpeg"
-                                              << M::Missing;
+    QTest::newRow("missing: no name matches")
+        << QStringList{"Images/Muallim/04.2.jpeg"} << "Images/Muallim/04.1.jpeg"
+        << "Images/Muallim/04.1.jpeg" << M::Missing;
     QTest::newRow("missing: folder missing") << QStringList{} << "Muallim(sound)/01.1/01.03.mp3"
                                              << "Muallim(sound)/01.1/01.03.mp3" << M::Missing;
 }

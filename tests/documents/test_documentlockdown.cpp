@@ -142,19 +142,21 @@ void TestDocumentLockdown::encoding_showsTheLettersAsWritten_data()
     QTest::newRow("Windows-1251, declared")
         << page("<meta charset=\"windows-1251\">", kCyrillic1251) << kCyrillic << cp1251;
     QTest::newRow("Windows-1251, declared the old way")
-        << page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">", kCyrillic1251)
+        << page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
+                kCyrillic1251)
         << kCyrillic << cp1251;
     // One Cyrillic letter among Latin ones, as in a lesson on a letter: too little for the engine's
     // own guess, which would take it for Windows-1252 and show "Harf ø".
     QTest::newRow("Windows-1251, no declaration, one letter")
         << page("", "Harf \xF8") << QStringLiteral("Harf ш") << cp1251;
-    QTest::newRow("declared other than Windows-1251")
-        << page("<meta charset=\"koi8-r\">", "\xE4\xC1\xD2\xD3") << QStringLiteral("Дарс") << QStringLiteral("KOI8-R");
+    QTest::newRow("declared other than Windows-1251") << page("<meta charset=\"koi8-r\">", "\xE4\xC1\xD2\xD3")
+                                                      << QStringLiteral("Дарс") << QStringLiteral("KOI8-R");
     QTest::newRow("UTF-8, no declaration") << page("", utf8) << kCyrillic << QStringLiteral("UTF-8");
     QTest::newRow("UTF-8 with byte-order mark, no declaration")
         << "\xEF\xBB\xBF" + page("", utf8) << kCyrillic << QStringLiteral("UTF-8");
     QTest::newRow("UTF-16 with byte-order mark")
-        << QByteArray(utf16.encode(QString::fromUtf8(page("", utf8)))) << kCyrillic << QStringLiteral("UTF-16LE");
+        << QByteArray(utf16.encode(QString::fromUtf8(page("", utf8)))) << kCyrillic
+        << QStringLiteral("UTF-16LE");
 }
 
 void TestDocumentLockdown::encoding_showsTheLettersAsWritten()
@@ -178,18 +180,20 @@ void TestDocumentLockdown::encoding_showsTheLettersAsWritten()
 
 void TestDocumentLockdown::resources_areFoundWhateverTheirLetterCase()
 {
-    // A page saved from a word processor on Windows, copied to Linux with its names in capitals.
+    // A page saved from a word processor on Windows, copied to Linux with its names in capitals; it
+    // declares no encoding, so the page is given to the engine with one.
     QImage picture(16, 12, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QDir().mkpath(path("HTML/TAJWID/07_FILES"));
     QVERIFY(picture.save(path("HTML/TAJWID/07_FILES/IMAGE001.PNG")));
     writeFile(path("HTML/TAJWID/STYLE.CSS"), "p{color:rgb(1, 2, 3)}");
     writeFile(path("HTML/TAJWID/07.QIR. & TAJW. ILMI.HTM"),
-              page("<meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"style.css\">",
+              page("<link rel=\"stylesheet\" href=\"style.css\">",
                    "<img id=\"i\" src=\"07_files/image001.png\">"));
 
     QVERIFY(open(path("HTML/Tajwid/07.Qir. & Tajw. ilmi.htm")));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('i').naturalWidth").toInt(), 16, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('i').naturalWidth").toInt(), 16,
+                              kLoadTimeout);
     QCOMPARE(evaluate("getComputedStyle(document.getElementById('t')).color").toString(),
              QStringLiteral("rgb(1, 2, 3)"));
 }
@@ -211,13 +215,15 @@ void TestDocumentLockdown::remoteRequests_neverLeaveTheMachine()
               page("<meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"" + remote +
                        "/style.css\"><script src=\"" + remote + "/script.js\"></script>",
                    "<img id=\"local\" src=\"local.png\"><img src=\"" + remote +
-                       "/picture.png\"><img src=\"https://127.0.0.1:" + QByteArray::number(server.serverPort()) +
-                       "/secure.png\"><script>fetch('" + remote + "/fetch').catch(() => {});"
-                       "try { new WebSocket('ws://127.0.0.1:" + QByteArray::number(server.serverPort()) +
-                       "/'); } catch (e) {}</script>"));
+                       "/picture.png\"><img src=\"https://127.0.0.1:" +
+                       QByteArray::number(server.serverPort()) + "/secure.png\"><script>fetch('" + remote +
+                       "/fetch').catch(() => {});"
+                       "try { new WebSocket('ws://127.0.0.1:" +
+                       QByteArray::number(server.serverPort()) + "/'); } catch (e) {}</script>"));
 
     QVERIFY(open(path("remote.htm")));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('local').naturalWidth").toInt(), 4, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('local').naturalWidth").toInt(), 4,
+                              kLoadTimeout);
     QTest::qWait(1000);
     QCOMPARE(connections, 0);
 
@@ -230,9 +236,10 @@ void TestDocumentLockdown::remoteRequests_neverLeaveTheMachine()
 
 void TestDocumentLockdown::links_openLocalDocumentsInPlaceButNoWindowAndNoWayBack()
 {
-    writeFile(path("first.htm"), page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
-    writeFile(path("second.htm"),
-              page("<meta charset=\"utf-8\">", "<a id=\"blank\" href=\"first.htm\" target=\"_blank\">new</a>"));
+    writeFile(path("first.htm"),
+              page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
+    writeFile(path("second.htm"), page("<meta charset=\"utf-8\">",
+                                       "<a id=\"blank\" href=\"first.htm\" target=\"_blank\">new</a>"));
     QVERIFY(open(path("first.htm")));
 
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
@@ -251,10 +258,13 @@ void TestDocumentLockdown::links_openLocalDocumentsInPlaceButNoWindowAndNoWayBac
 
 void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
 {
-    writeFile(path("first.htm"), page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
-    writeFile(path("second.htm"),
-              page("<meta charset=\"utf-8\"><style>#field{position:fixed;left:0;top:0;width:200px;height:40px}</style>",
-                   "<input id=\"field\">second"));
+    writeFile(path("first.htm"),
+              page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
+    writeFile(
+        path("second.htm"),
+        page("<meta "
+             "charset=\"utf-8\"><style>#field{position:fixed;left:0;top:0;width:200px;height:40px}</style>",
+             "<input id=\"field\">second"));
     writeFile(path("dropped.htm"), page("<meta charset=\"utf-8\">", "dropped"));
     QVERIFY(open(path("first.htm")));
     evaluate("document.getElementById('next').click()");
@@ -274,10 +284,16 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
         Qt::KeyboardModifiers modifiers;
     };
     const Keys combinations[] = {
-        {Qt::Key_Left, Qt::AltModifier}, {Qt::Key_Backspace, {}},         {Qt::Key_S, Qt::ControlModifier},
-        {Qt::Key_P, Qt::ControlModifier}, {Qt::Key_F5, {}},               {Qt::Key_U, Qt::ControlModifier},
-        {Qt::Key_R, Qt::ControlModifier}, {Qt::Key_BracketLeft, Qt::ControlModifier},
-        {Qt::Key_Back, {}},               {Qt::Key_A, {}},
+        {Qt::Key_Left, Qt::AltModifier},
+        {Qt::Key_Backspace, {}},
+        {Qt::Key_S, Qt::ControlModifier},
+        {Qt::Key_P, Qt::ControlModifier},
+        {Qt::Key_F5, {}},
+        {Qt::Key_U, Qt::ControlModifier},
+        {Qt::Key_R, Qt::ControlModifier},
+        {Qt::Key_BracketLeft, Qt::ControlModifier},
+        {Qt::Key_Back, {}},
+        {Qt::Key_A, {}},
     };
     QSignalSpy loads(m_view, &DocumentView::loadStarted);
     for (const Keys& k : combinations)

@@ -57,8 +57,9 @@ void TestSplashTiming::handOver_comes4000msAfterActivationWhateverThePhase()
                            [&shell, splash] { shell.showScreen(*splash); });
     }
     const int lastStart = (kSplashes - 1) * (kPhaseStepMs + 7);
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(handedOver.begin(), handedOver.end(), [](qint64 t) { return t >= 0; }),
-                             lastStart + TForm1::kSplashMilliseconds + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(handedOver.begin(), handedOver.end(), [](qint64 t) { return t >= 0; }),
+        lastStart + TForm1::kSplashMilliseconds + 3000);
 
     // Within the event loop's latency of 4000 ms; a coarse timer would be off by up to 200 ms.
     QStringList durations;

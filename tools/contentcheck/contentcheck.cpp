@@ -236,7 +236,8 @@ QString summaryLine(const ContentReport& report)
             ? QString()
             : QStringLiteral(", %1 found with other letter case").arg(count(int(report.otherCase.size())));
     if (report.complete())
-        return line + QStringLiteral("none missing or damaged") + otherCase + QStringLiteral(": the folder is complete.");
+        return line + QStringLiteral("none missing or damaged") + otherCase +
+               QStringLiteral(": the folder is complete.");
     return line + QStringLiteral("%1 missing, %2 damaged%3.")
                       .arg(count(report.missing()), count(report.damaged()), otherCase);
 }
@@ -268,7 +269,8 @@ QString describeReport(const ContentReport& report)
     if (!report.otherCase.isEmpty()) {
         // One line for each file or folder named otherwise, so a folder copied in capitals is one
         // rename, not a line for every file in it.
-        text += QStringLiteral("Found with other letter case (the courseware finds them; renaming makes sure):\n");
+        text += QStringLiteral(
+            "Found with other letter case (the courseware finds them; renaming makes sure):\n");
         QSet<QString> listed;
         for (const ContentFinding& renamed : report.otherCase) {
             const QStringList asked =
