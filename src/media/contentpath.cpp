@@ -70,16 +70,12 @@ std::optional<QString> resolveBelow(const QString& folder, const QStringList& co
     const QString& name = components[index];
     const bool last = index + 1 == components.size();
     const QString exact = joined(folder, name);
-    // "." and ".." and names already right are taken as they are.
-    if (name == u"." || name == u".." || QFileInfo::exists(exact)) {
-        if (auto found = resolveBelow(exact, components, index + 1))
-            return found;
-        if (name == u"." || name == u"..")
-            return std::nullopt;
-    }
+    // "." and "..", and names already right, are taken as they are: only a missing component is
+    // looked for in another letter case, so a miss costs one listing, not one for every folder
+    // above it.
+    if (name == u"." || name == u".." || QFileInfo::exists(exact))
+        return resolveBelow(exact, components, index + 1);
     for (const QString& match : caseMatches(folder, name, !last)) {
-        if (match == name)
-            continue;
         if (auto found = resolveBelow(joined(folder, match), components, index + 1))
             return found;
     }

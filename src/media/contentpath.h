@@ -26,7 +26,7 @@ struct ResolvedPath
 // tried first; only when it does not exist is each missing component matched, ignoring letter
 // case (Unicode case folding), among the entries of its folder. Of several matches the one that
 // differs least is taken: the fewest characters differing from the asked name, then the lowest
-// name in code-point order; a folder whose subtree lacks the rest gives way to the next match.
+// name in code-point order; a matching folder that lacks the rest gives way to the next match.
 ResolvedPath resolveContentPath(const QString& path);
 
 } // namespace saboq

@@ -3,7 +3,7 @@
 # opens, nothing is mirrored; over a document that asks for a remote picture, script and style
 # sheet, a right click, the usual key combinations and a click on a link that opens a new window
 # change nothing; nothing reaches the loopback server; the content folder and the home folder are
-# as they were.
+# as they were. The engine's switches given through the environment still apply.
 source "$(dirname "$0")/lib.sh"
 start_display
 folder=$(content_folder)
@@ -103,6 +103,22 @@ listening "$debug_port" && fail "the program opened port $debug_port"
 click Form4/Chiqish
 expect_exit 0
 listing >"$e2e_work/after"
+
+# What the environment gives the engine on purpose still reaches it: the same switch in
+# QTWEBENGINE_CHROMIUM_FLAGS opens the port (on the loopback address only).
+(cd "$folder" && exec env SDL_AUDIODRIVER=dummy \
+    QTWEBENGINE_CHROMIUM_FLAGS="--remote-debugging-address=127.0.0.1 --remote-debugging-port=$debug_port" \
+    "$SABOQ") >"$e2e_work/app.log" 2>&1 &
+e2e_app=$!
+wait_for visible_screens "Form2" 15
+click Form2/SpeedButton4
+wait_for visible_screens "Form4" 5
+click Form4/b007
+opened=
+for _ in $(seq 50); do listening "$debug_port" && { opened=1; break; }; sleep 0.2; done
+[[ -n $opened ]] || fail "the engine flags from the environment did not reach the engine"
+click Form4/Chiqish
+expect_exit 0
 diff "$e2e_work/before" "$e2e_work/after" >"$e2e_keep/written.diff" ||
     fail "the program wrote files: $(head -c 2000 "$e2e_keep/written.diff")"
 echo "windows on the display at the end: $windows"
