@@ -25,6 +25,7 @@ int failStartup(const QString& kind, std::uintptr_t address, const QString& mess
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
                     saboq::startupFailureText(kind, module, address, message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("StartupFailureBox"));
+    box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
 }
@@ -35,8 +36,14 @@ int main(int argc, char* argv[])
 {
     using namespace saboq;
 
+    // The program has no command line: the toolkit and the web engine (which takes its switches
+    // from the application's arguments) see only the program's name. What the environment gives
+    // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
+    static int toolkitArgc = argc > 0 ? 1 : 0;
     prepareWebEngine();
-    QApplication app(argc, argv);
+    // The program writes nothing: not even the web view's shader cache under ~/.cache.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    QApplication app(toolkitArgc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -26,6 +26,8 @@ void MessageBoxReporter::report(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, m_title, withFullStop(message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    // Messages quote paths and names from content; a folder called <b>x</b> shows its brackets.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     m_open.emplace_back(&box);
     box.exec();

@@ -22,6 +22,8 @@ TForm1::TForm1(Shell& shell) : Screen(shell, QStringLiteral("Form1"), {688, 418}
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setParent(this);
     m_timer.setInterval(kSplashMilliseconds);
+    // A coarse timer may fire up to 5 % early or late (3.8 to 4.2 s); the splash lasts 4000 ms.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] { this->shell().guard([this] { Timer1Timer(); }); });
     onActivate = [this] { FormActivate(); };
 }

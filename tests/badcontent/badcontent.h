@@ -20,7 +20,7 @@ namespace saboq::test {
 enum class BadCase
 {
     Missing,
-    UpperCaseName, // copied through a file system that upper-cases names
+    UpperCaseName, // copied through a file system that upper-cases names: still found
     Folder,        // a folder where the file should be
     Unreadable,    // a file its reader has no permission to read
     ClosedFolder,  // the file lies in a folder its reader cannot enter

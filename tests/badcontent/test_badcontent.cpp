@@ -58,7 +58,7 @@ struct CaseRow
 // One row per case; the three clip kinds share the clip column.
 const CaseRow kCases[] = {
     {BadCase::Missing, Expect::FileNotFound, Expect::NoSuchFile},
-    {BadCase::UpperCaseName, Expect::FileNotFound, Expect::NoSuchFile},
+    {BadCase::UpperCaseName, Expect::Works, Expect::Works}, // found whatever its letter case
     {BadCase::Folder, Expect::CannotRead, Expect::IsDirectory},
     {BadCase::Unreadable, Expect::CannotRead, Expect::PermissionDenied},
     {BadCase::ClosedFolder, Expect::CannotRead, Expect::PermissionDenied},
@@ -474,6 +474,13 @@ void TestBadContent::verifyPlayback(ClipPlayer& player, BadCase bad)
         return;
     if (bad == BadCase::Long)
         return verifyReadOnlyItsStart(player);
+    if (bad == BadCase::UpperCaseName) {
+        // The good clip, under its other name, plays to its end.
+        QVERIFY(length() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.state(), ClipPlayer::State::Ready, int(length()) + 5000);
+        QCOMPARE(position(), length());
+        return;
+    }
     // The length announced before the end, and the length of what decodes, in milliseconds.
     struct Span
     {

@@ -33,7 +33,7 @@ struct CaseRow
 
 const CaseRow kCases[] = {
     {BadCase::Missing, Expect::Fails},
-    {BadCase::UpperCaseName, Expect::Fails},
+    {BadCase::UpperCaseName, Expect::Shown}, // found whatever its letter case
     {BadCase::Folder, Expect::LoadsBlank}, // the view lists the folder
     {BadCase::Unreadable, Expect::Fails},
     {BadCase::ClosedFolder, Expect::Fails},

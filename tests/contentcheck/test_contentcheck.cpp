@@ -139,6 +139,7 @@ private slots:
     void checker_refusesAFolderThatDoesNotExist();
     void checker_reportsTheFolderGeometry_data();
     void checker_reportsTheFolderGeometry();
+    void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -352,6 +353,38 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
     QCOMPARE(result.out.left(report.size()), report);
     QVERIFY2(result.out.endsWith(QStringLiteral("the folder is complete.\n")), qPrintable(result.out));
     QCOMPARE(result.err, QString());
+}
+
+// Content copied from Windows: a picture and a whole sound folder named in other letter case are
+// present, each named once, and the folder counts as complete; a file truly missing still is not.
+void TestContentCheck::checker_listsFilesFoundInAnotherLetterCaseAndPasses()
+{
+    QVERIFY(QFile::rename(m_dir->filePath(kPicture), m_dir->filePath("Images/Muallim/04.1.JPEG")));
+    QVERIFY(QDir(m_dir->path()).rename("Muallim(sound)", "MUALLIM(SOUND)"));
+    QVERIFY(
+        QFile::rename(m_dir->filePath(kDocument), m_dir->filePath("HTML/Tajwid/07.qir. & tajw. ilmi.HTM")));
+
+    const RunResult found = runChecker(m_dir->path());
+    QCOMPARE(found.exitCode, 0);
+    QCOMPARE(found.err, QString());
+    const QString folder = QDir::toNativeSeparators(m_dir->path());
+    QCOMPARE(found.out,
+             QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: none; the built-in hotspot geometry is "
+                            "in use.\n"
+                            "Found with other letter case (the courseware finds them; renaming makes sure):\n"
+                            "  Images/Muallim/04.1.JPEG: asked for as 04.1.jpeg\n"
+                            "  MUALLIM(SOUND): asked for as Muallim(sound)\n"
+                            "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: asked for as 07.Qir. & Tajw. ilmi.htm\n"
+                            "Content of %1: 1,615 files checked, none missing or damaged, 1,465 found "
+                            "with other letter case: the folder is complete.\n")
+                 .arg(folder));
+
+    QVERIFY(QFile::remove(m_dir->filePath("MUALLIM(SOUND)/08.1/08.1.06.mp3")));
+    const RunResult missing = runChecker(m_dir->path());
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.out.contains(
+                 QStringLiteral("\nIkkinchi muallim — Muallim(sound)/08.1:\n  missing: 08.1.06.mp3\n")),
+             qPrintable(missing.out));
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sdlaudioservice.h"
 
+#include "media/contentpath.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -163,8 +165,11 @@ SdlAudioService::~SdlAudioService()
 
 AudioService::OpenResult SdlAudioService::openElement(const QString& path)
 {
-    QString fileName = path;
-    fileName.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString asked = path;
+    asked.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A file found only in another letter case is opened under its real name; a missing one is
+    // named as it was asked for.
+    const QString fileName = resolveContentPath(asked).path;
     // The texts of open errors name the file, so that a teacher knows which one to put right.
     m_lastOpenPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)

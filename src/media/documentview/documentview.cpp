@@ -3,6 +3,8 @@
 #include "documentview.h"
 
 #include "media/error.h"
+#include "media/contentpath.h"
+#include "lockedwebpage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -91,6 +93,7 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
     applyWebEngineEnvironment();
     setFocusPolicy(Qt::NoFocus);
     m_web = new QWebEngineView(this);
+    lockDown(m_web);
     connect(m_web, &QWebEngineView::loadStarted, this, [this] {
         m_loadRequested = false;
         emit loadStarted();
@@ -107,7 +110,7 @@ DocumentView::~DocumentView() = default;
 void DocumentView::load(const QUrl& url)
 {
     if (!m_page) {
-        m_page = m_web->page();
+        m_page = setLockedPage(m_web);
         connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
             if (!audible)
                 scheduleDiscard();
@@ -172,7 +175,8 @@ void DocumentView::discardIfIdleAndHidden()
 
 void WebDocumentOpener::open(DocumentView& view, const QString& address)
 {
-    const QUrl url = QUrl::fromLocalFile(address);
+    // A document whose name differs in letter case only is opened under its real name.
+    const QUrl url = QUrl::fromLocalFile(resolveContentPath(address).path);
     if (!url.isValid())
         throw Error(kErrorKind, url.errorString());
     view.load(url);

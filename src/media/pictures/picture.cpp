@@ -3,6 +3,7 @@
 #include "picture.h"
 
 #include "media/error.h"
+#include "media/contentpath.h"
 #include "jpegdecoder.h"
 
 #include <QDir>
@@ -145,7 +146,8 @@ LoadedPicture loadPictureFile(const QString& path)
     const PictureDecoder decoder = pictureDecoderFor(extension);
     if (decoder == nullptr)
         throw unknownExtension(extension);
-    const QString absolutePath = QDir::current().absoluteFilePath(QString(path).replace(u'\\', u'/'));
+    const QString absolutePath =
+        resolveContentPath(QDir::current().absoluteFilePath(QString(path).replace(u'\\', u'/'))).path;
     const QString shownPath = QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
     // The file is closed before decoding starts.
     const QByteArray bytes = readWholeFile(absolutePath, shownPath);

@@ -6,6 +6,7 @@
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 #include "media/audio/audioservice.h"
+#include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/picture.h"
 #include "media/programfolder.h"
@@ -76,7 +77,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     case AudioResult::FileNotFound:
         return problem(ContentProblem::Missing);
     case AudioResult::CannotRead:
-        return presence(QFileInfo(QString(path).replace(u'\\', u'/')))
+        return presence(QFileInfo(resolveContentPath(QString(path).replace(u'\\', u'/')).path))
             .value_or(problem(ContentProblem::Unreadable));
     default:
         return problem(ContentProblem::Damaged, QStringLiteral("not a playable MP3 sound"));
@@ -85,7 +86,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
 
 std::optional<ContentFinding> checkPicture(const QString& path)
 {
-    if (auto absent = presence(QFileInfo(QString(path).replace(u'\\', u'/'))))
+    if (auto absent = presence(QFileInfo(resolveContentPath(QString(path).replace(u'\\', u'/')).path)))
         return absent;
     try {
         if (loadPictureFile(path).warnings > 0)
@@ -98,7 +99,7 @@ std::optional<ContentFinding> checkPicture(const QString& path)
 
 std::optional<ContentFinding> checkDocument(const QString& programFolder, const QString& path)
 {
-    const QString address = documentAddress(programFolder, path);
+    const QString address = resolveContentPath(documentAddress(programFolder, path)).path;
     if (auto absent = presence(QFileInfo(address)))
         return absent;
     QFile file(address);
@@ -202,6 +203,9 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
             break;
         }
         ++report.checked;
+        const QString asked = file.kind == ContentKind::Document ? documentAddress(programFolder, file.path)
+                                                                 : QString(file.path).replace(u'\\', u'/');
+        const ResolvedPath resolved = resolveContentPath(asked);
         const qsizetype slash = file.path.lastIndexOf(u'\\');
         const QString fileFolder = slash < 0 ? QString() : file.path.left(slash).replace(u'\\', u'/');
         ++report.folderSizes[ContentReport::groupKey(file.course, fileFolder)];
@@ -210,6 +214,14 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
             finding->folder = fileFolder;
             finding->file = file.path.mid(slash + 1);
             report.findings.append(*finding);
+        } else if (resolved.match == ResolvedPath::Match::OtherCase) {
+            ContentFinding renamed;
+            renamed.course = file.course;
+            renamed.folder = fileFolder;
+            renamed.file = file.path.mid(slash + 1);
+            const QString found = QDir::fromNativeSeparators(resolved.path);
+            renamed.detail = file.kind == ContentKind::Document ? found.mid(programFolder.size()) : found;
+            report.otherCase.append(renamed);
         }
         if (progress)
             progress(report.checked, int(files.size()));
@@ -221,10 +233,15 @@ QString summaryLine(const ContentReport& report)
 {
     QString line =
         QStringLiteral("Content of %1: %2 files checked, ").arg(report.folder, count(report.checked));
+    const QString otherCase =
+        report.otherCase.isEmpty()
+            ? QString()
+            : QStringLiteral(", %1 found with other letter case").arg(count(int(report.otherCase.size())));
     if (report.complete())
-        return line + QStringLiteral("none missing or damaged: the folder is complete.");
-    return line +
-           QStringLiteral("%1 missing, %2 damaged.").arg(count(report.missing()), count(report.damaged()));
+        return line + QStringLiteral("none missing or damaged") + otherCase +
+               QStringLiteral(": the folder is complete.");
+    return line + QStringLiteral("%1 missing, %2 damaged%3.")
+                      .arg(count(report.missing()), count(report.damaged()), otherCase);
 }
 
 QString describeReport(const ContentReport& report)
@@ -250,6 +267,25 @@ QString describeReport(const ContentReport& report)
                 text += QStringLiteral("  %1: %2\n").arg(problemWords(findings[i]), findings[i].file);
         }
         start = end;
+    }
+    if (!report.otherCase.isEmpty()) {
+        // One line for each file or folder named otherwise, so a folder copied in capitals is one
+        // rename, not a line for every file in it.
+        text += QStringLiteral(
+            "Found with other letter case (the courseware finds them; renaming makes sure):\n");
+        QSet<QString> listed;
+        for (const ContentFinding& renamed : report.otherCase) {
+            const QStringList asked =
+                (renamed.folder.isEmpty() ? renamed.file : renamed.folder + u'/' + renamed.file).split(u'/');
+            const QStringList found = renamed.detail.split(u'/');
+            for (qsizetype i = 0; i < std::min(asked.size(), found.size()); ++i) {
+                const QString foundPrefix = found.mid(0, i + 1).join(u'/');
+                if (asked[i] == found[i] || listed.contains(foundPrefix))
+                    continue;
+                listed.insert(foundPrefix);
+                text += QStringLiteral("  %1: asked for as %2\n").arg(foundPrefix, asked[i]);
+            }
+        }
     }
     return text + summaryLine(report) + QLatin1Char('\n');
 }

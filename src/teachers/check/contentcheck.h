@@ -55,6 +55,9 @@ struct ContentReport
     QString folder;
     int checked = 0;
     QList<ContentFinding> findings;  // in the order of expectedContent()
+    // Files there only in another letter case: no problem, since the courseware finds them too. Each
+    // has Missing as its problem and the name it really has, relative to the folder, as its detail.
+    QList<ContentFinding> otherCase;
     QHash<QString, int> folderSizes; // files checked per course and folder, keyed by groupKey
 
     static QString groupKey(const QString& course, const QString& folder) { return course + u'\t' + folder; }

@@ -1,0 +1,106 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contentpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+namespace saboq {
+
+namespace {
+
+// Characters of two names that differ, position by position; names that fold to the same text
+// have as many characters.
+qsizetype differingCharacters(const QList<uint>& asked, const QList<uint>& candidate)
+{
+    qsizetype count = std::abs(asked.size() - candidate.size());
+    for (qsizetype i = 0; i < std::min(asked.size(), candidate.size()); ++i)
+        count += asked[i] != candidate[i] ? 1 : 0;
+    return count;
+}
+
+// Entries of folder whose names fold to the same text as name, best first.
+QStringList caseMatches(const QString& folder, const QString& name, bool wantFolder)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QString folded = name.toCaseFolded();
+    const QList<uint> asked = name.toUcs4();
+    struct Candidate
+    {
+        QString name;
+        QList<uint> codePoints;
+        qsizetype differing;
+    };
+    std::vector<Candidate> candidates;
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& entry : dir.entryList(filter, QDir::Unsorted)) {
+        if (entry.toCaseFolded() != folded)
+            continue;
+        if (wantFolder && !QFileInfo(dir.filePath(entry)).isDir())
+            continue;
+        const QList<uint> codePoints = entry.toUcs4();
+        candidates.push_back({entry, codePoints, differingCharacters(asked, codePoints)});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.differing != b.differing)
+            return a.differing < b.differing;
+        return a.codePoints < b.codePoints;
+    });
+    QStringList names;
+    for (const Candidate& c : candidates)
+        names.append(c.name);
+    return names;
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+// The rest of the components, from index, found below folder (which exists).
+std::optional<QString> resolveBelow(const QString& folder, const QStringList& components, qsizetype index)
+{
+    if (index == components.size())
+        return folder;
+    const QString& name = components[index];
+    const bool last = index + 1 == components.size();
+    const QString exact = joined(folder, name);
+    // "." and "..", and names already right, are taken as they are: only a missing component is
+    // looked for in another letter case, so a miss costs one listing, not one for every folder
+    // above it.
+    if (name == u"." || name == u".." || QFileInfo::exists(exact))
+        return resolveBelow(exact, components, index + 1);
+    for (const QString& match : caseMatches(folder, name, !last)) {
+        if (auto found = resolveBelow(joined(folder, match), components, index + 1))
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ResolvedPath resolveContentPath(const QString& path)
+{
+    if (path.isEmpty())
+        return {path, ResolvedPath::Match::Missing};
+    if (QFileInfo::exists(path))
+        return {path, ResolvedPath::Match::Exact};
+
+    const QString separators = QDir::fromNativeSeparators(path);
+    const bool absolute = separators.startsWith(u'/');
+    const QStringList components = separators.split(u'/', Qt::SkipEmptyParts);
+    if (components.isEmpty())
+        return {path, ResolvedPath::Match::Missing};
+    const std::optional<QString> found =
+        resolveBelow(absolute ? QStringLiteral("/") : QString(), components, 0);
+    if (!found)
+        return {path, ResolvedPath::Match::Missing};
+    return {QDir::toNativeSeparators(*found), ResolvedPath::Match::OtherCase};
+}
+
+} // namespace saboq

@@ -1,0 +1,50 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineView;
+
+namespace saboq {
+
+// Whether a document may ask for url at all: only what lies on this machine (local files, data
+// and blob addresses, built-in resources, blank pages). Everything else is refused before it is
+// sent.
+bool isLocalAddress(const QUrl& url);
+
+// A page that stays inside the courseware: it opens no new window (a link with a target, a
+// script's window.open), offers no file chooser, never goes back or forward in its history, and
+// goes only to local addresses. A document that declares no encoding is shown in the one
+// undeclaredDocumentEncoding chooses.
+class LockedWebPage final : public QWebEnginePage
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LockedWebPage)
+
+public:
+    explicit LockedWebPage(QObject* parent = nullptr);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+
+private:
+    quint64 m_mainFrameNavigations = 0; // so that only the latest document asked for is shown
+};
+
+// Makes view mouse only and read only: no menu on the right button, no drops, no key reaching the
+// engine (so no key combination saves, prints, reloads or navigates away). Cheap: it makes no page.
+void lockDown(QWebEngineView* view);
+
+// Gives view a LockedWebPage (owned by the view) and returns it. The first call also installs,
+// once for the whole process, the guard on the default profile that refuses every request for a
+// non-local address, finds a local file whose name differs in letter case only, and refuses every
+// download. Starts the web engine, so call it when the first document is loaded.
+QWebEnginePage* setLockedPage(QWebEngineView* view);
+
+} // namespace saboq

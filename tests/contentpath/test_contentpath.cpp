@@ -1,0 +1,131 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/contentpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace saboq;
+
+Q_DECLARE_METATYPE(ResolvedPath::Match)
+
+namespace {
+
+void makeFile(const QString& root, const QString& relative)
+{
+    const QString path = root + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+// Finding content files whose names differ from the asked ones in letter case only.
+class TestContentPath final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void resolves_data();
+    void resolves();
+    void relativePath_resolvesAgainstTheCurrentFolder();
+    void folderThatLacksTheRest_givesWayToTheNextMatch();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestContentPath::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestContentPath::resolves_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found"); // relative to the folder
+    QTest::addColumn<ResolvedPath::Match>("match");
+
+    using M = ResolvedPath::Match;
+    QTest::newRow("exact") << QStringList{"Images/Muallim/04.1.jpeg", "Images/Muallim/04.1.JPEG"}
+                           << "Images/Muallim/04.1.jpeg"
+                           << "Images/Muallim/04.1.jpeg" << M::Exact;
+    QTest::newRow("last component") << QStringList{"Images/Muallim/04.1.JPEG"} << "Images/Muallim/04.1.jpeg"
+                                    << "Images/Muallim/04.1.JPEG" << M::OtherCase;
+    QTest::newRow("middle component")
+        << QStringList{"muallim(sound)/01.1/01.03.mp3"} << "Muallim(sound)/01.1/01.03.mp3"
+        << "muallim(sound)/01.1/01.03.mp3" << M::OtherCase;
+    QTest::newRow("every component") << QStringList{"IMAGES/MUALLIM/04.1.JPEG"} << "Images/Muallim/04.1.jpeg"
+                                     << "IMAGES/MUALLIM/04.1.JPEG" << M::OtherCase;
+    QTest::newRow("spaces, ampersand and full stops")
+        << QStringList{"html/tajwid/07.Qir. & Tajw. ilmi.HTM"} << "HTML/Tajwid/07.Qir. & Tajw. ilmi.htm"
+        << "html/tajwid/07.Qir. & Tajw. ilmi.HTM" << M::OtherCase;
+    // Asked "Basm.mp3": "BASM.mp3" and "basm.MP3" differ in three characters, "basm.mp3" in one.
+    // "bAsm.mp3" and "Basm.MP3" differ in two each: the lower in code-point order wins ('B' < 'b').
+    QTest::newRow("fewest differing characters")
+        << QStringList{"BASM.mp3", "basm.MP3", "basm.mp3"} << "Basm.mp3"
+        << "basm.mp3" << M::OtherCase;
+    QTest::newRow("tie: lower code points") << QStringList{"bAsm.mp3", "BASM.MP3", "Basm.MP3"} << "Basm.mp3"
+                                            << "Basm.MP3" << M::OtherCase;
+    QTest::newRow("non-ASCII: Cyrillic") << QStringList{"ДАРС/Кириш.htm"} << "Дарс/кириш.htm"
+                                         << "ДАРС/Кириш.htm" << M::OtherCase;
+    QTest::newRow("non-ASCII: Uzbek Latin and Greek final sigma")
+        << QStringList{"OʻQISH/ΟΔΌΣ.htm"} << "oʻqish/οδόσ.htm"
+        << "OʻQISH/ΟΔΌΣ.htm" << M::OtherCase;
+    QTest::newRow("a file does not stand for a folder") << QStringList{"images"} << "Images/Muallim/04.1.jpeg"
+                                                        << "Images/Muallim/04.1.jpeg" << M::Missing;
+    QTest::newRow("missing: no name matches")
+        << QStringList{"Images/Muallim/04.2.jpeg"} << "Images/Muallim/04.1.jpeg"
+        << "Images/Muallim/04.1.jpeg" << M::Missing;
+    QTest::newRow("missing: folder missing") << QStringList{} << "Muallim(sound)/01.1/01.03.mp3"
+                                             << "Muallim(sound)/01.1/01.03.mp3" << M::Missing;
+}
+
+void TestContentPath::resolves()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    QFETCH(ResolvedPath::Match, match);
+    for (const QString& file : files)
+        makeFile(m_dir->path(), file);
+
+    const ResolvedPath resolved = resolveContentPath(m_dir->path() + u'/' + asked);
+    QCOMPARE(resolved.path, m_dir->path() + u'/' + found);
+    QCOMPARE(resolved.match, match);
+}
+
+void TestContentPath::relativePath_resolvesAgainstTheCurrentFolder()
+{
+    makeFile(m_dir->path(), "IMAGES/Muallim/01.1.jpeg");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    const ResolvedPath resolved = resolveContentPath("Images/Muallim/01.1.jpeg");
+    const ResolvedPath missing = resolveContentPath("Images/Muallim/01.2.jpeg");
+    QDir::setCurrent(previous);
+
+    QCOMPARE(resolved.path, QStringLiteral("IMAGES/Muallim/01.1.jpeg"));
+    QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
+    QCOMPARE(missing.path, QStringLiteral("Images/Muallim/01.2.jpeg"));
+    QCOMPARE(missing.match, ResolvedPath::Match::Missing);
+}
+
+void TestContentPath::folderThatLacksTheRest_givesWayToTheNextMatch()
+{
+    // "images" is the closer match, but only "IMAGES" holds the page.
+    makeFile(m_dir->path(), "images/muallim/other.jpeg");
+    makeFile(m_dir->path(), "IMAGES/MUALLIM/04.1.jpeg");
+    const ResolvedPath resolved = resolveContentPath(m_dir->path() + "/Images/Muallim/04.1.jpeg");
+    QCOMPARE(resolved.path, m_dir->path() + "/IMAGES/MUALLIM/04.1.jpeg");
+    QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
+}
+
+QTEST_GUILESS_MAIN(TestContentPath)
+#include "test_contentpath.moc"

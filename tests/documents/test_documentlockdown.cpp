@@ -1,0 +1,325 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/documentview/documentview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+
+using namespace saboq;
+
+namespace {
+
+constexpr int kLoadTimeout = 15000;
+
+// "Дарс: Кириш ва Ёзув, Ўкув": Russian and Uzbek Cyrillic letters that Windows-1251 holds.
+const QString kCyrillic = QStringLiteral("Дарс: Кириш ва Ёзув, Ўкув");
+const QByteArray kCyrillic1251 = QByteArrayLiteral(
+    "\xC4\xE0\xF0\xF1\x3A\x20\xCA\xE8\xF0\xE8\xF8\x20\xE2\xE0\x20\xA8\xE7\xF3\xE2\x2C\x20\xA1\xEA\xF3\xE2");
+
+QByteArray page(const QByteArray& head, const QByteArray& text)
+{
+    return "<!DOCTYPE html><html><head>" + head +
+           "<style>body{margin:8px;font:24px 'DejaVu Sans';background:#fff;color:#000}</style></head>"
+           "<body><p id=\"t\">" +
+           text + "</p></body></html>";
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+// Documents as they were written, and a web view that stays inside the courseware: the real
+// document view on the real web engine.
+class TestDocumentLockdown final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static void initMain() { prepareWebEngine(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void encoding_showsTheLettersAsWritten_data();
+    void encoding_showsTheLettersAsWritten();
+    void resources_areFoundWhateverTheirLetterCase();
+    void remoteRequests_neverLeaveTheMachine();
+    void links_openLocalDocumentsInPlaceButNoWindowAndNoWayBack();
+    void keysDropsAndRightButton_changeNothing();
+
+private:
+    QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
+    QWebEngineView* web() const { return m_view->findChild<QWebEngineView*>(); }
+    bool open(const QString& file);
+    QVariant evaluate(const QString& script);
+    QImage settledPicture();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+    DocumentView* m_view = nullptr;
+    WebDocumentOpener m_opener;
+};
+
+void TestDocumentLockdown::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(420, 120);
+    m_view = new DocumentView(m_window.get());
+    m_view->setGeometry(0, 0, 420, 120);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestDocumentLockdown::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+bool TestDocumentLockdown::open(const QString& file)
+{
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_opener.open(*m_view, file);
+    return finished.wait(kLoadTimeout) && finished.first().first().toBool();
+}
+
+QVariant TestDocumentLockdown::evaluate(const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    web()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+// The view's picture once two grabs a moment apart agree, so a frame still on its way is not taken.
+QImage TestDocumentLockdown::settledPicture()
+{
+    QImage previous;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTest::qWait(100);
+        const QImage now = web()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (!previous.isNull() && now == previous)
+            return now;
+        previous = now;
+    }
+    return previous;
+}
+
+void TestDocumentLockdown::encoding_showsTheLettersAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding"); // as the engine then reports it
+    const QByteArray utf8 = kCyrillic.toUtf8();
+    const QString cp1251 = QStringLiteral("windows-1251");
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("Windows-1251, no declaration") << page("", kCyrillic1251) << kCyrillic << cp1251;
+    QTest::newRow("Windows-1251, declared")
+        << page("<meta charset=\"windows-1251\">", kCyrillic1251) << kCyrillic << cp1251;
+    QTest::newRow("Windows-1251, declared the old way")
+        << page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">",
+                kCyrillic1251)
+        << kCyrillic << cp1251;
+    // One Cyrillic letter among Latin ones, as in a lesson on a letter: too little for the engine's
+    // own guess, which would take it for Windows-1252 and show "Harf ø".
+    QTest::newRow("Windows-1251, no declaration, one letter")
+        << page("", "Harf \xF8") << QStringLiteral("Harf ш") << cp1251;
+    QTest::newRow("declared other than Windows-1251") << page("<meta charset=\"koi8-r\">", "\xE4\xC1\xD2\xD3")
+                                                      << QStringLiteral("Дарс") << QStringLiteral("KOI8-R");
+    QTest::newRow("UTF-8, no declaration") << page("", utf8) << kCyrillic << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 with byte-order mark, no declaration")
+        << "\xEF\xBB\xBF" + page("", utf8) << kCyrillic << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray(utf16.encode(QString::fromUtf8(page("", utf8)))) << kCyrillic
+        << QStringLiteral("UTF-16LE");
+}
+
+void TestDocumentLockdown::encoding_showsTheLettersAsWritten()
+{
+    QFETCH(QByteArray, bytes);
+    writeFile(path("document.htm"), bytes);
+
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    writeFile(path("reference.htm"), page("<meta charset=\"utf-8\">", text.toUtf8()));
+    QVERIFY(open(path("reference.htm")));
+    const QImage reference = settledPicture();
+    QVERIFY(open(path("document.htm")));
+    QCOMPARE(evaluate("document.getElementById('t').textContent").toString(), text);
+    QCOMPARE(evaluate("document.characterSet").toString(), encoding);
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path("document.htm")));
+    const QImage shown = settledPicture();
+    QVERIFY(!reference.isNull());
+    QVERIFY2(shown == reference, "the document does not show the same pixels as the UTF-8 reference");
+}
+
+void TestDocumentLockdown::resources_areFoundWhateverTheirLetterCase()
+{
+    // A page saved from a word processor on Windows, copied to Linux with its names in capitals; it
+    // declares no encoding, so the page is given to the engine with one.
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QDir().mkpath(path("HTML/TAJWID/07_FILES"));
+    QVERIFY(picture.save(path("HTML/TAJWID/07_FILES/IMAGE001.PNG")));
+    writeFile(path("HTML/TAJWID/STYLE.CSS"), "p{color:rgb(1, 2, 3)}");
+    writeFile(path("HTML/TAJWID/07.QIR. & TAJW. ILMI.HTM"),
+              page("<link rel=\"stylesheet\" href=\"style.css\">",
+                   "<img id=\"i\" src=\"07_files/image001.png\">"));
+
+    QVERIFY(open(path("HTML/Tajwid/07.Qir. & Tajw. ilmi.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('i').naturalWidth").toInt(), 16,
+                              kLoadTimeout);
+    QCOMPARE(evaluate("getComputedStyle(document.getElementById('t')).color").toString(),
+             QStringLiteral("rgb(1, 2, 3)"));
+}
+
+void TestDocumentLockdown::remoteRequests_neverLeaveTheMachine()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->deleteLater();
+        }
+    });
+    const QByteArray remote = "http://127.0.0.1:" + QByteArray::number(server.serverPort());
+    QImage(4, 4, QImage::Format_RGB32).save(path("local.png"));
+    writeFile(path("remote.htm"),
+              page("<meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"" + remote +
+                       "/style.css\"><script src=\"" + remote + "/script.js\"></script>",
+                   "<img id=\"local\" src=\"local.png\"><img src=\"" + remote +
+                       "/picture.png\"><img src=\"https://127.0.0.1:" +
+                       QByteArray::number(server.serverPort()) + "/secure.png\"><script>fetch('" + remote +
+                       "/fetch').catch(() => {});"
+                       "try { new WebSocket('ws://127.0.0.1:" +
+                       QByteArray::number(server.serverPort()) + "/'); } catch (e) {}</script>"));
+
+    QVERIFY(open(path("remote.htm")));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('local').naturalWidth").toInt(), 4,
+                              kLoadTimeout);
+    QTest::qWait(1000);
+    QCOMPARE(connections, 0);
+
+    // The count is real: a connection made outside the courseware is counted.
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(probe.waitForConnected(kLoadTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(connections, 1, kLoadTimeout);
+}
+
+void TestDocumentLockdown::links_openLocalDocumentsInPlaceButNoWindowAndNoWayBack()
+{
+    writeFile(path("first.htm"),
+              page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
+    writeFile(path("second.htm"), page("<meta charset=\"utf-8\">",
+                                       "<a id=\"blank\" href=\"first.htm\" target=\"_blank\">new</a>"));
+    QVERIFY(open(path("first.htm")));
+
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    evaluate("document.getElementById('next').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
+    QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    evaluate("document.getElementById('blank').click()");
+    QCOMPARE(evaluate("window.open('first.htm') === null").toBool(), true);
+    evaluate("history.back()");
+    QTest::qWait(1000);
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path("second.htm")));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore.size());
+}
+
+void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
+{
+    writeFile(path("first.htm"),
+              page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
+    writeFile(
+        path("second.htm"),
+        page("<meta "
+             "charset=\"utf-8\"><style>#field{position:fixed;left:0;top:0;width:200px;height:40px}</style>",
+             "<input id=\"field\">second"));
+    writeFile(path("dropped.htm"), page("<meta charset=\"utf-8\">", "dropped"));
+    QVERIFY(open(path("first.htm")));
+    evaluate("document.getElementById('next').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(web()->focusProxy() != nullptr, kLoadTimeout);
+    QWidget* target = web()->focusProxy();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The learner clicks into a form field: still no key reaches it.
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.activeElement.id").toString(), QStringLiteral("field"),
+                              kLoadTimeout);
+
+    struct Keys
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Keys combinations[] = {
+        {Qt::Key_Left, Qt::AltModifier},
+        {Qt::Key_Backspace, {}},
+        {Qt::Key_S, Qt::ControlModifier},
+        {Qt::Key_P, Qt::ControlModifier},
+        {Qt::Key_F5, {}},
+        {Qt::Key_U, Qt::ControlModifier},
+        {Qt::Key_R, Qt::ControlModifier},
+        {Qt::Key_BracketLeft, Qt::ControlModifier},
+        {Qt::Key_Back, {}},
+        {Qt::Key_A, {}},
+    };
+    QSignalSpy loads(m_view, &DocumentView::loadStarted);
+    for (const Keys& k : combinations)
+        QTest::keyClick(target, k.key, k.modifiers);
+    QTest::keyClicks(target, QStringLiteral("abc"));
+
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(path("dropped.htm"))});
+    QDragEnterEvent dragEnter(QPoint(50, 50), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, mime, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &dragEnter);
+    QApplication::sendEvent(target, &drop);
+    QApplication::sendEvent(web(), &drop);
+    QVERIFY(!drop.isAccepted());
+
+    QTest::mouseClick(target, Qt::RightButton, {}, QPoint(50, 50));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50));
+    QApplication::sendEvent(web(), &menu);
+
+    QTest::qWait(1000);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path("second.htm")));
+    QCOMPARE(evaluate("document.getElementById('field').value").toString(), QString());
+    delete mime;
+}
+
+QTEST_MAIN(TestDocumentLockdown)
+#include "test_documentlockdown.moc"
