@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentgeometry.h"
 
+#include "media/contentpath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,8 @@ QString contentGeometryFile(const QString& folder)
 ContentGeometry readContentGeometry(const QString& folder)
 {
     ContentGeometry geometry;
-    const QString path = contentGeometryFile(folder);
+    // A folder copied from Windows may name the file in another letter case.
+    const QString path = resolveContentPath(contentGeometryFile(folder)).path;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         HotspotTableResult builtIn = HotspotTable::readEmbedded();

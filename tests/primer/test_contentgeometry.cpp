@@ -33,6 +33,7 @@ private slots:
     void init();
     void noTable_usesTheBuiltInOne();
     void validTable_replacesTheBuiltInOne();
+    void tableInOtherLetterCase_isUsed();
     void badTable_isNeverUsed_data();
     void badTable_isNeverUsed();
 
@@ -71,6 +72,20 @@ void TestContentGeometry::validTable_replacesTheBuiltInOne()
     QVERIFY2(geometry.ok(), qPrintable(geometry.firstProblem()));
     QVERIFY(geometry.fromFolder);
     QCOMPARE(geometry.table.hotspots().size(), 1583);
+    QCOMPARE(geometry.table.page(u"01.1").at(6).region, QRect(350, 162, 55, 97));
+}
+
+// A folder copied from Windows: IMAGES/MUALLIM/HOTSPOTS.TSV is the folder's table.
+void TestContentGeometry::tableInOtherLetterCase_isUsed()
+{
+    write(builtInWith("01.1\t7\t279\t162\t", "01.1\t7\t350\t162\t"));
+    QDir folder(m_folder->path());
+    QVERIFY(folder.rename(QStringLiteral("Images/Muallim/hotspots.tsv"), QStringLiteral("Images/Muallim/HOTSPOTS.TSV")));
+    QVERIFY(folder.rename(QStringLiteral("Images/Muallim"), QStringLiteral("Images/MUALLIM")));
+    QVERIFY(folder.rename(QStringLiteral("Images"), QStringLiteral("IMAGES")));
+    const ContentGeometry geometry = readContentGeometry(m_folder->path());
+    QVERIFY2(geometry.ok(), qPrintable(geometry.firstProblem()));
+    QVERIFY(geometry.fromFolder);
     QCOMPARE(geometry.table.page(u"01.1").at(6).region, QRect(350, 162, 55, 97));
 }
 
