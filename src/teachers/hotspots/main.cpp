@@ -1,0 +1,55 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// saboq-hotspots [FOLDER]          the hotspot editor over a content folder (a chooser without one)
+// saboq-hotspots suggest FOLDER [PAGE...]   a whole geometry table on standard output
+#include "editorwindow.h"
+#include "media/sdlaudioservice.h"
+#include "messagebox.h"
+#include "suggestion.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    using namespace saboq;
+    using namespace saboq::hotspots;
+
+    if (argc >= 2 && QByteArrayView(argv[1]) == "suggest") {
+        QGuiApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return runSuggest(app.arguments().mid(2), out, err);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("saboq-hotspots"));
+    QString folder = argc >= 2 ? app.arguments().at(1) : QString();
+    if (folder.isEmpty()) {
+        folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
+        if (folder.isEmpty())
+            return 0;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        const QString text = QStringLiteral("Papka topilmadi: %1").arg(QFileInfo(folder).absoluteFilePath());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        MessageBox::warning(nullptr, text);
+        return 2;
+    }
+
+    SdlAudioService audio;
+    AtomicFileWriter writer;
+    EditorWindow window(QFileInfo(folder).absoluteFilePath(), audio, writer);
+    if (!window.openTable())
+        return 1;
+    // Without a window manager a maximised window keeps its own size: give it the screen's room.
+    window.setGeometry(window.screen()->availableGeometry());
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,108 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pagegeometry.h"
+
+#include "courses/primer/pagecatalogue.h"
+
+namespace saboq::hotspots {
+
+namespace {
+
+const QString kLoudspeakerPage = QStringLiteral("16.3");
+
+// Where each hotspot stands in reading order: (row, place in row) by list index.
+QList<QPair<int, int>> readingPlaces(const QList<Hotspot>& pageHotspots)
+{
+    QList<Hotspot> indexed = pageHotspots;
+    for (qsizetype i = 0; i < indexed.size(); ++i)
+        indexed[i].position = int(i);
+    QList<QPair<int, int>> places(pageHotspots.size());
+    const QList<QList<Hotspot>> rows = readingRows(indexed);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype p = 0; p < rows[r].size(); ++p)
+            places[rows[r][p].position] = {int(r), int(p)};
+    }
+    return places;
+}
+
+} // namespace
+
+QList<int> readingNumbers(const QList<Hotspot>& pageHotspots)
+{
+    QList<Hotspot> indexed = pageHotspots;
+    for (qsizetype i = 0; i < indexed.size(); ++i)
+        indexed[i].position = int(i);
+    QList<int> numbers(pageHotspots.size());
+    int next = 1;
+    for (const QList<Hotspot>& row : readingRows(indexed)) {
+        for (const Hotspot& h : row)
+            numbers[h.position] = next++;
+    }
+    return numbers;
+}
+
+void settlePage(QStringView pageId, QList<Hotspot>& pageHotspots)
+{
+    const QList<QStringList> expected = expectedClipRows(pageId);
+    QStringList inOrder;
+    for (const QStringList& row : expected)
+        inOrder += row;
+    const QList<QPair<int, int>> places = readingPlaces(pageHotspots);
+    const QList<int> numbers = readingNumbers(pageHotspots);
+    QList<qsizetype> rowSizes(expected.size(), 0);
+    bool rowsMatch = true;
+    for (const auto& [row, place] : places) {
+        if (row >= expected.size()) {
+            rowsMatch = false;
+            break;
+        }
+        ++rowSizes[row];
+    }
+    for (qsizetype r = 0; rowsMatch && r < expected.size(); ++r)
+        rowsMatch = rowSizes[r] == expected[r].size();
+    const HotspotKind kind = pageId == kLoudspeakerPage ? HotspotKind::Loudspeaker : HotspotKind::Invisible;
+    for (qsizetype i = 0; i < pageHotspots.size(); ++i) {
+        Hotspot& h = pageHotspots[i];
+        h.page = pageId.toString();
+        h.position = int(i) + 1;
+        h.kind = kind;
+        if (rowsMatch)
+            h.clip = expected[places[i].first][places[i].second];
+        else if (!inOrder.isEmpty())
+            h.clip = inOrder[qMin(numbers[i], int(inOrder.size())) - 1];
+    }
+}
+
+QStringList pageFindings(QStringView pageId, const QList<Hotspot>& pageHotspots)
+{
+    QStringList findings;
+    const PageRecord* page = PageCatalogue::findPage(pageId);
+    if (page == nullptr)
+        return {QStringLiteral("%1 degan sahifa yo'q.").arg(pageId)};
+    if (pageHotspots.size() != page->hotspotCount)
+        findings << QStringLiteral("Sahifada %1 ta nuqta bor, darslarga %2 ta kerak.")
+                        .arg(pageHotspots.size())
+                        .arg(page->hotspotCount);
+    const QList<QList<Hotspot>> rows = readingRows(pageHotspots);
+    const QList<QStringList> expected = expectedClipRows(pageId);
+    for (qsizetype r = 0; r < qMax(rows.size(), expected.size()); ++r) {
+        const qsizetype found = r < rows.size() ? rows[r].size() : 0;
+        const qsizetype needed = r < expected.size() ? expected[r].size() : 0;
+        if (found != needed) {
+            findings << QStringLiteral("%1-qatorda %2 ta nuqta topildi, %3 ta kerak.")
+                            .arg(r + 1)
+                            .arg(found)
+                            .arg(needed);
+            break;
+        }
+    }
+    for (const Hotspot& h : pageHotspots) {
+        if (h.region.isEmpty())
+            findings << QStringLiteral("%1-nuqta bo'sh.").arg(h.position);
+        else if (!h.region.intersects(kPanelRect))
+            findings << QStringLiteral("%1-nuqta sahifadan tashqarida.").arg(h.position);
+    }
+    return findings;
+}
+
+} // namespace saboq::hotspots

@@ -1,0 +1,23 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "suggestion.h"
+
+namespace saboq::hotspots {
+
+bool canSuggest()
+{
+    return false;
+}
+
+Suggestion suggestHotspots(const QImage&, QStringView)
+{
+    return {};
+}
+
+int runSuggest(const QStringList&, QTextStream&, QTextStream& err)
+{
+    err << "Bu nusxada rasmdan nuqta taklif qilish yo'q.\n";
+    return 2;
+}
+
+} // namespace saboq::hotspots
