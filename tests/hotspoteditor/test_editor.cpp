@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentfiles.h"
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 #include "editorwindow.h"
 #include "hotspotdocument.h"
 #include "media/clipplayer.h"
@@ -207,7 +207,7 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
     QTest::keyClick(&canvas(), Qt::Key_Delete);
     QCOMPARE(document().page(u"01.1").size(), 8);
     QVERIFY(pageLine(1).startsWith(QStringLiteral("01.1   8 / 9   ✗")));
-    QVERIFY2(findingsText().contains(QStringLiteral("darslarga 9 ta kerak")), qPrintable(findingsText()));
+    QVERIFY2(findingsText().contains(QStringLiteral("darslari uchun 9 ta kerak")), qPrintable(findingsText()));
 
     // From its lower corner: its upper one lies in hotspot 1, where a drag would move that one.
     drag(seventh.region.bottomRight(), seventh.region.topLeft());

@@ -1,6 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 #include "hotspotdocument.h"
 #include "pagegeometry.h"
 
@@ -97,9 +97,9 @@ void TestHotspotDocument::findings_nameWhatIsWrong_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("named"); // empty: the page passes
     QTest::newRow("built-in page passes") << "none" << "";
-    QTest::newRow("one hotspot too few") << "remove" << "8 ta nuqta bor, darslarga 9 ta kerak";
-    QTest::newRow("a hotspot moved into the row above") << "raise" << "1-qatorda 4 ta nuqta topildi, 3 ta kerak";
-    QTest::newRow("a region wholly outside the panel") << "outside" << "sahifadan tashqarida";
+    QTest::newRow("one hotspot too few") << "remove" << "8 ta bosiladigan joy bor; darslari uchun 9 ta kerak";
+    QTest::newRow("a hotspot moved into the row above") << "raise" << "1-qatorda 4 ta joy o'qiladi; darslari uchun 3 ta kerak";
+    QTest::newRow("a region wholly outside the panel") << "outside" << "butunlay tashqarida";
 }
 
 void TestHotspotDocument::findings_nameWhatIsWrong()

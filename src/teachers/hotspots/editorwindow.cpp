@@ -3,7 +3,7 @@
 #include "editorwindow.h"
 
 #include "contentfiles.h"
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 #include "hotspotdocument.h"
 #include "media/clipplayer.h"
 #include "media/error.h"
@@ -65,7 +65,7 @@ bool EditorWindow::openTable()
     TableFile::Opened opened = m_file.open();
     if (!opened.error.isEmpty()) {
         const QString text =
-            QStringLiteral("Nuqtalar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi ichki jadvaldan boshlaysizmi? "
+            QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi ichki jadvaldan boshlaysizmi? "
                            "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
                 .arg(opened.error);
         if (MessageBox::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
@@ -117,7 +117,7 @@ bool EditorWindow::openTable()
     m_findings->setMinimumWidth(220);
     m_findings->setMaximumWidth(280);
     side->addWidget(m_findings, 1);
-    auto* help = new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi nuqta.\nBosing — tanlash, sudrang — surish, "
+    auto* help = new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
                                            "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
                                            "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
                                            "Ikki marta bosing — klipni tinglash."),
@@ -239,7 +239,7 @@ void EditorWindow::refreshPage(const QString& pageId)
 
 void EditorWindow::refreshTitle()
 {
-    setWindowTitle(QStringLiteral("%1%2 — Saboq nuqtalar muharriri")
+    setWindowTitle(QStringLiteral("%1%2 — Saboq: bosiladigan joylar muharriri")
                        .arg(m_document->isModified() ? QStringLiteral("* ") : QString(),
                             QDir::toNativeSeparators(m_folder)));
 }
@@ -249,7 +249,7 @@ void EditorWindow::refreshFindings()
     const QString pageId = m_canvas->pageId();
     const QStringList findings = m_document->findings(pageId);
     if (findings.isEmpty()) {
-        m_findings->setText(QStringLiteral("%1-sahifa darslarga mos: hamma nuqtalar o'z klipini o'ynaydi.").arg(pageId));
+        m_findings->setText(QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
         m_findings->setStyleSheet(QStringLiteral("color: #107020"));
     } else {
         m_findings->setText(QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));

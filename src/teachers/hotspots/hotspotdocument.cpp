@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotdocument.h"
 
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 #include "pagegeometry.h"
 
 namespace saboq::hotspots {
@@ -94,7 +94,7 @@ int HotspotDocument::addHotspot(const QString& pageId, const QRect& region)
     Hotspot h;
     h.region = region.normalized();
     hotspots.append(h);
-    edit(pageId, hotspots, QStringLiteral("Nuqta chizish"));
+    edit(pageId, hotspots, QStringLiteral("Joy chizish"));
     return int(hotspots.size());
 }
 
@@ -104,7 +104,7 @@ void HotspotDocument::setRegion(const QString& pageId, int position, const QRect
     if (position < 1 || position > hotspots.size() || hotspots[position - 1].region == region)
         return;
     hotspots[position - 1].region = region.normalized();
-    edit(pageId, hotspots, QStringLiteral("Nuqtani o'zgartirish"));
+    edit(pageId, hotspots, QStringLiteral("Joyni o'zgartirish"));
 }
 
 void HotspotDocument::nudge(const QString& pageId, int position, QPoint delta)
@@ -113,7 +113,7 @@ void HotspotDocument::nudge(const QString& pageId, int position, QPoint delta)
     if (position < 1 || position > hotspots.size() || delta.isNull())
         return;
     hotspots[position - 1].region.translate(delta);
-    edit(pageId, hotspots, QStringLiteral("Nuqtani surish"), position);
+    edit(pageId, hotspots, QStringLiteral("Joyni surish"), position);
 }
 
 void HotspotDocument::removeHotspot(const QString& pageId, int position)
@@ -122,7 +122,7 @@ void HotspotDocument::removeHotspot(const QString& pageId, int position)
     if (position < 1 || position > hotspots.size())
         return;
     hotspots.removeAt(position - 1);
-    edit(pageId, hotspots, QStringLiteral("Nuqtani o'chirish"));
+    edit(pageId, hotspots, QStringLiteral("Joyni o'chirish"));
 }
 
 void HotspotDocument::replacePages(const QMap<QString, QList<Hotspot>>& pages, const QString& text)

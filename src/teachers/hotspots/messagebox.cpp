@@ -11,7 +11,7 @@ namespace {
 MessageBox::Button g_nextAnswer = QMessageBox::NoButton;
 QStringList g_shown;
 
-const QString kTitle = QStringLiteral("Saboq — nuqtalar muharriri");
+const QString kTitle = QStringLiteral("Saboq — bosiladigan joylar muharriri");
 
 QString buttonText(QMessageBox::StandardButton button)
 {

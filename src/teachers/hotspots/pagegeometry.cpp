@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagegeometry.h"
 
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 
 namespace saboq::hotspots {
 
@@ -76,32 +78,8 @@ void settlePage(QStringView pageId, QList<Hotspot>& pageHotspots)
 QStringList pageFindings(QStringView pageId, const QList<Hotspot>& pageHotspots)
 {
     QStringList findings;
-    const PageRecord* page = PageCatalogue::findPage(pageId);
-    if (page == nullptr)
-        return {QStringLiteral("%1 degan sahifa yo'q.").arg(pageId)};
-    if (pageHotspots.size() != page->hotspotCount)
-        findings << QStringLiteral("Sahifada %1 ta nuqta bor, darslarga %2 ta kerak.")
-                        .arg(pageHotspots.size())
-                        .arg(page->hotspotCount);
-    const QList<QList<Hotspot>> rows = readingRows(pageHotspots);
-    const QList<QStringList> expected = expectedClipRows(pageId);
-    for (qsizetype r = 0; r < qMax(rows.size(), expected.size()); ++r) {
-        const qsizetype found = r < rows.size() ? rows[r].size() : 0;
-        const qsizetype needed = r < expected.size() ? expected[r].size() : 0;
-        if (found != needed) {
-            findings << QStringLiteral("%1-qatorda %2 ta nuqta topildi, %3 ta kerak.")
-                            .arg(r + 1)
-                            .arg(found)
-                            .arg(needed);
-            break;
-        }
-    }
-    for (const Hotspot& h : pageHotspots) {
-        if (h.region.isEmpty())
-            findings << QStringLiteral("%1-nuqta bo'sh.").arg(h.position);
-        else if (!h.region.intersects(kPanelRect))
-            findings << QStringLiteral("%1-nuqta sahifadan tashqarida.").arg(h.position);
-    }
+    for (const GeometryFinding& finding : checkPageGeometry(pageId, pageHotspots))
+        findings << finding.textUz;
     return findings;
 }
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "courses/primer/hotspottable.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/hotspottable.h"
 
 #include <QList>
 #include <QRect>
@@ -11,8 +12,7 @@
 
 namespace saboq::hotspots {
 
-// The page panel's design area, in which every region is given.
-inline constexpr QRect kPanelRect{0, 0, 430, 270};
+inline constexpr QRect kPanelRect = kPagePanelArea;
 // Where the courseware stretches the page picture inside the panel.
 inline constexpr QRect kPictureRect{1, 1, 428, 268};
 

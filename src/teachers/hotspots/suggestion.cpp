@@ -16,7 +16,7 @@ Suggestion suggestHotspots(const QImage&, QStringView)
 
 int runSuggest(const QStringList&, QTextStream&, QTextStream& err)
 {
-    err << "Bu nusxada rasmdan nuqta taklif qilish yo'q.\n";
+    err << "Bu nusxada rasmdan joy taklif qilish yo'q.\n";
     return 2;
 }
 
