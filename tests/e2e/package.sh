@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, unpacked into a scratch root, holding exactly the
-# program, the launcher, the desktop entry and the icon, with dependencies this machine has; the
+# program, the launcher, the desktop entry and the icon, the hotspot editor with its own entry and the
+# teacher's guide, with dependencies this machine has; the
 # installed launcher, pointed at the scratch content folder, starts the program there, which reaches
 # the menu and ends with exit code 0 from its exit mark.
 # Expects CPACK and SABOQ_BUILD_DIR besides what lib.sh needs.
@@ -14,7 +15,9 @@ deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/share/applications/saboq.desktop"
+expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-hotspots"
+expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
+expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
 expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png "
 [[ $files == "$expected" ]] || fail "the package holds '$files', expected '$expected'"
 
@@ -44,6 +47,10 @@ root=$e2e_work/root
 dpkg-deb -x "$deb" "$root"
 grep -qx 'Exec=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry does not run saboq"
 grep -qx 'Icon=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry names no icon saboq"
+grep -qx 'Exec=saboq-hotspots' "$root/usr/share/applications/saboq-hotspots.desktop" ||
+    fail "the teachers' desktop entry does not run saboq-hotspots"
+grep -qx 'Categories=Education;' "$root/usr/share/applications/saboq-hotspots.desktop" ||
+    fail "the teachers' desktop entry is not in the Education menu"
 [[ $(identify -format %wx%h "$root/usr/share/icons/hicolor/128x128/apps/saboq.png") == 128x128 ]] ||
     fail "the icon is not 128x128"
 

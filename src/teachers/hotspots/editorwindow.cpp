@@ -117,6 +117,11 @@ bool EditorWindow::openTable()
     m_findings->setMinimumWidth(220);
     m_findings->setMaximumWidth(280);
     side->addWidget(m_findings, 1);
+    m_selection = new QLabel(central);
+    m_selection->setObjectName(QStringLiteral("selection"));
+    m_selection->setWordWrap(true);
+    m_selection->setMaximumWidth(280);
+    side->addWidget(m_selection);
     auto* help = new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
                                            "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
                                            "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
@@ -138,12 +143,14 @@ bool EditorWindow::openTable()
             showPage(pageId);
         }
         refreshFindings();
+        refreshSelection();
     });
     connect(&m_document->undoStack(), &QUndoStack::cleanChanged, this, [this] { refreshTitle(); });
     connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             showPage(PageCatalogue::pages().at(row).pageId);
     });
+    connect(m_canvas, &PageCanvas::selectionChanged, this, [this] { refreshSelection(); });
     connect(m_canvas, &PageCanvas::playRequested, this, [this](int position) { play(position); });
 
     for (const PageRecord& page : PageCatalogue::pages())
@@ -255,6 +262,27 @@ void EditorWindow::refreshFindings()
         m_findings->setText(QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
         m_findings->setStyleSheet(QStringLiteral("color: #b01010"));
     }
+}
+
+void EditorWindow::refreshSelection()
+{
+    const QList<Hotspot> hotspots = m_document->page(m_canvas->pageId());
+    const int position = m_canvas->selected();
+    if (position < 1 || position > hotspots.size()) {
+        m_selection->clear();
+        return;
+    }
+    const Hotspot& h = hotspots[position - 1];
+    const QRect& r = h.region;
+    m_selection->setText(QStringLiteral("Tanlangan: ro'yxatda %1-joy, o'qish tartibida %2-joy, %3 klipini o'ynaydi.\n"
+                                        "Chapdan %4, tepadan %5, eni %6, bo'yi %7.")
+                             .arg(position)
+                             .arg(readingNumbers(hotspots).at(position - 1))
+                             .arg(h.clip)
+                             .arg(r.left())
+                             .arg(r.top())
+                             .arg(r.width())
+                             .arg(r.height()));
 }
 
 QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) const

@@ -55,6 +55,7 @@ private:
     void refreshPage(const QString& pageId);
     void refreshTitle();
     void refreshFindings();
+    void refreshSelection();
     void applyZoom();
     void followChanges(const std::function<void()>& step);
     void play(int position);
@@ -70,6 +71,7 @@ private:
     PageCanvas* m_canvas = nullptr;
     QLabel* m_pageTitle = nullptr;
     QLabel* m_findings = nullptr;
+    QLabel* m_selection = nullptr;
     QComboBox* m_zoom = nullptr;
     bool m_followChanges = false;
 };
