@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,7 +63,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // --pages prints each page's figures; --draw FOLDER saves each scan with the true hotspots (green)
+    // and the suggested ones (red) over it.
     const bool verbose = app.arguments().contains(QStringLiteral("--pages"));
+    const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
+    const QString drawFolder = drawAt > 0 ? app.arguments().value(drawAt + 1) : QString();
     QTemporaryDir dir;
     const QStringList fonts = scanned::scanFonts();
     const QHash<QString, QString> items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
@@ -80,7 +85,12 @@ int main(int argc, char** argv)
     std::vector<double> ratios;
     double suggestTotal = 0, decodeTotal = 0;
     int n = 0;
+    const QString only = qEnvironmentVariable("SUGGEST_PAGE");
     for (const PageRecord& page : PageCatalogue::pages()) {
+        if (!only.isEmpty() && page.pageId != only) {
+            ++n;
+            continue;
+        }
         scanned::ScanStyle style;
         style.fontFamily = fonts[n % fonts.size()];
         style.tiltDegrees = (n % 2 ? -1 : 1) * (1.0 + (n % 5) * 0.25);
@@ -113,6 +123,19 @@ int main(int argc, char** argv)
             found += inside == 1;
             const Hotspot* clicked = hotspotAt(suggestion.hotspots, truth.region.center());
             right += clicked != nullptr && clicked->clip == truth.clip;
+        }
+        if (!drawFolder.isEmpty()) {
+            QImage shown = picture.scaled(860, 540).convertToFormat(QImage::Format_RGB32);
+            QPainter painter(&shown);
+            painter.scale(2, 2);
+            painter.setPen(QPen(Qt::darkGreen, 0.5));
+            for (const Hotspot& h : scan.truth)
+                painter.drawRect(h.region);
+            painter.setPen(QPen(Qt::red, 0.5));
+            for (const Hotspot& h : suggestion.hotspots)
+                painter.drawRect(h.region);
+            painter.end();
+            shown.save(QDir(drawFolder).filePath(page.pageId + QStringLiteral(".png")));
         }
         Tally& t = tallies[kindOf(page.pageId, builtIn, items, letterNames)];
         const double share = double(found) / scan.truth.size();

@@ -216,13 +216,16 @@ PageInk readPageInk(const QImage& picture)
         areas.push_back(area);
     }
 
-    // The frame and its broken pieces are long and thin or span the page; specks are a pixel or two.
+    // The frame and its broken pieces span the page, or are long and thin, or are corners whose box
+    // the ink hardly fills; specks are a pixel or two.
     std::vector<bool> kept(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const QRect& b = boxes[i];
+        const int longer = std::max(b.width(), b.height()), shorter = std::min(b.width(), b.height());
         const bool spansPage = b.width() > w / 2 || b.height() > h / 2;
-        const bool rule = (b.width() > w / 4 && b.height() < h / 30) || (b.height() > h / 4 && b.width() < w / 30);
-        kept[i] = areas[i] >= 3 && !spansPage && !rule;
+        const bool rule = longer >= h / 12 && longer >= 12 * shorter;
+        const bool corner = longer >= h / 6 && areas[i] * 12 < b.width() * b.height();
+        kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner;
     }
 
     std::vector<InkPixel> pixels;

@@ -4,6 +4,7 @@
 
 #include "hotspotsuggest/pageink.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -28,8 +29,9 @@ const QRect kPanel(0, 0, 430, 270);
 // Letters, their dots and marks, in the straightened page's working pixels.
 struct Group
 {
-    QRect box;
+    QRect box;  // with its marks
     int area = 0;
+    QRect core; // the letters alone, which tell the lines apart
 };
 
 struct Row
@@ -91,8 +93,10 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
     QList<Group> letters;
     QList<InkBlob> marks;
     for (const InkBlob& b : blobs) {
+        if (b.box.height() > 4 * height) // a drawing, not print
+            continue;
         if (std::max(b.box.height(), b.box.width()) * 20 >= height * 9)
-            letters.append(Group{b.box, b.area});
+            letters.append(Group{b.box, b.area, b.box});
         else
             marks.append(b);
     }
@@ -116,18 +120,18 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
 // Print lines, top to bottom: groups that share enough of their height.
 QList<Row> printLines(QList<Group> groups)
 {
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.box.top() < b.box.top(); });
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
     QList<QList<Group>> lines;
     int bottom = 0;
     for (const Group& g : groups) {
         // A tall letter of the next line may reach into this line's descenders: it joins only when
         // more than a fifth of its height lies beside this line.
-        if (lines.isEmpty() || g.box.top() > bottom - g.box.height() / 5) {
+        if (lines.isEmpty() || g.core.top() > bottom - g.core.height() / 5) {
             lines.append({g});
-            bottom = g.box.bottom();
+            bottom = g.core.bottom();
         } else {
             lines.last().append(g);
-            bottom = std::max(bottom, g.box.bottom());
+            bottom = std::max(bottom, g.core.bottom());
         }
     }
     QList<Row> rows;
@@ -315,16 +319,23 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     QList<Group> groups;
     if (speakers) {
         for (const InkBlob& b : ink.blobs)
-            groups.append(Group{b.box, b.area});
+            groups.append(Group{b.box, b.area, b.box});
     } else {
         groups = letterGroups(ink.blobs, height);
     }
     if (groups.isEmpty())
-        groups.append(Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1});
+        groups.append(Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
     QList<Row> rows = printLines(groups);
+    if (qEnvironmentVariableIsSet("SUGGEST_DEBUG")) {
+        qDebug() << "tilt" << ink.tiltDegrees << "height" << height << "blobs" << ink.blobs.size();
+        for (const Row& r : rows)
+            qDebug() << "  row" << r.box << r.area << r.groups.size();
+        for (const Group& g : groups)
+            if (g.box.height() > 2 * height) qDebug() << "  tall" << g.box << g.area;
+    }
     const int wantedRows = int(expected.size());
     if (!ink.blobs.isEmpty()) {
         // A line far lighter than the others (a page number, a drawing's edge) is not counted.
@@ -347,7 +358,7 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         const int wanted = int(expected[r].size());
         Row row = rows[r];
         if (row.groups.isEmpty())
-            row.groups.append(Group{row.box, 0});
+            row.groups.append(Group{row.box, 0, row.box});
         pieces.append(cutLine(row, wanted, height, found));
         if (found != wanted && !ink.blobs.isEmpty())
             result.problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")
