@@ -5,11 +5,11 @@
 // against one repaint of it; (c) the process's memory after all 62 pages were shown against after one.
 #include "benchsupport.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "media/documentview.h"
 #include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/controls.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"

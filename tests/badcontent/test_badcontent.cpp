@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "badcontent.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "media/clipplayer.h"
 #include "media/error.h"
 #include "media/pictureview.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 #include "shell/controls.h"
 #include "shell/splash.h"
 

@@ -1,8 +1,8 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
-#include "courses/primer/pagecatalogue.h"
 #include "media/sdlaudioservice.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "audiotest.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "faultyaudio.h"
 #include "media/clipplayer.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/controls.h"
 
 #include <QImage>

@@ -4,9 +4,11 @@
 // The reader of the hotspot geometry table fed arbitrary bytes as the table's file. Every input must
 // end in a table or in an error naming the file and the line; a table read must be written back
 // unchanged by toTsv, and the checks that judge a table must run on it.
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
 #include "fuzzsupport.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 
 using saboq::HotspotTable;
 using saboq::fuzz::fail;

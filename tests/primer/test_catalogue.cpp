@@ -1,6 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,7 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
+#include "hotspotplaces.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 
 #include <QTest>
 #include <algorithm>
@@ -15,23 +18,6 @@ const QByteArray kTwoRows = QByteArray(HotspotTable::kHeader) +
                             "\n"
                             "01.1\t1\t251\t93\t46\t83\tinvisible\t01.1/04\n"
                             "16.3\t2\t267\t12\t17\t16\tloudspeaker\t17.3/01\n";
-
-Hotspot* inReadingPlace(QList<Hotspot>& all, const QString& page, int row, int position)
-{
-    QList<Hotspot> hs;
-    for (const Hotspot& h : all) {
-        if (h.page == page)
-            hs.append(h);
-    }
-    const Hotspot wanted = readingRows(hs).at(row - 1).at(position - 1);
-    return &*std::find(all.begin(), all.end(), wanted);
-}
-
-Hotspot* atListPosition(QList<Hotspot>& all, const QString& page, int position)
-{
-    return &*std::find_if(all.begin(), all.end(),
-                          [&](const Hotspot& h) { return h.page == page && h.position == position; });
-}
 
 // The ways a replacement table can go wrong, applied to the real one.
 void damage(QList<Hotspot>& all, const QString& how)

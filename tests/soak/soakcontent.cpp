@@ -3,9 +3,9 @@
 #include "soakcontent.h"
 
 #include "courses/documents/documentpaths.h"
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 #include "testprogram.h"
 
 #include <QBuffer>

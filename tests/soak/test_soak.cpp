@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/hotspotlayer.h"
-#include "courses/primer/pagecatalogue.h"
 #include "courses/primer/primerscreen.h"
 #include "media/clipplayer.h"
 #include "media/documentview.h"
+#include "primerdata/pagecatalogue.h"
 #include "processfigures.h"
 #include "shell/controls.h"
 #include "shell/splash.h"

@@ -3,12 +3,12 @@
 #include "contentcheck.h"
 
 #include "courses/documents/documentpaths.h"
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
 #include "media/audioservice.h"
 #include "media/error.h"
 #include "media/picture.h"
 #include "media/programfolder.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry.h"
 
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 
 #include <algorithm>
 #include <cmath>

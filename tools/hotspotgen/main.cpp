@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometry.h"
 #include "items.h"
+#include "primerdata/builtingeometry.h"
 
 #include <QCoreApplication>
 #include <QDir>

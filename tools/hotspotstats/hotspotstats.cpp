@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "courses/primer/hotspottable.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/hotspottable.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -6,8 +6,8 @@
 // FOLDER, with the Arabic text of each item printed under its hotspot (so a learner clicking the
 // printed item hears it) and the loudspeaker places of the last page marked. Pages already in
 // FOLDER are left alone: real pages copied there are never overwritten.
-#include "courses/primer/hotspottable.h"
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QDir>
 #include <QFile>

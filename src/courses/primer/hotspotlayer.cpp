@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotlayer.h"
 
+#include "primerdata/readingorder.h"
 #include "shell/controls.h"
 #include "shell/layout.h"
 

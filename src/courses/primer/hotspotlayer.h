@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "hotspottable.h"
+#include "primerdata/hotspottable.h"
 
 #include <QWidget>
-
 #include <functional>
 
 namespace saboq {

@@ -3,11 +3,12 @@
 #include "primerscreen.h"
 
 #include "hotspotlayer.h"
-#include "hotspottable.h"
 #include "media/clipplayer.h"
 #include "media/error.h"
 #include "media/pictureview.h"
-#include "pagecatalogue.h"
+#include "primerdata/contentgeometry.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/shell.h"
 
 namespace saboq {
@@ -43,19 +44,21 @@ const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF,
 // The loudspeaker buttons of the last page carry the last control names of the screen.
 constexpr int kFirstLoudspeakerNumber = 1573;
 
-HotspotTable embeddedHotspots()
+// The content folder's geometry where it carries one, else the built-in table; start-up stops on
+// a table that cannot be read or breaks a rule.
+HotspotTable pageHotspots()
 {
-    auto result = HotspotTable::readEmbedded();
-    if (!result.ok())
-        throw Error(QStringLiteral("HotspotError"), result.error);
-    return std::move(result.table);
+    ContentGeometry geometry = readContentGeometry(QString());
+    if (!geometry.ok())
+        throw Error(QStringLiteral("HotspotError"), geometry.firstProblem());
+    return std::move(geometry.table);
 }
 
 } // namespace
 
 TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 {
-    const HotspotTable table = embeddedHotspots();
+    const HotspotTable table = pageHotspots();
     addControl({.name = "Panel1", .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors});
     addControl({.name = "Image2",
                 .kind = ControlKind::Picture,

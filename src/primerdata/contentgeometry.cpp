@@ -1,0 +1,75 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contentgeometry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace saboq {
+
+namespace {
+
+const QString kName = QString::fromLatin1(ContentGeometry::kPath);
+
+} // namespace
+
+QString ContentGeometry::firstProblem() const
+{
+    if (!readError.isEmpty())
+        return readError;
+    if (findings.isEmpty())
+        return {};
+    QString text = describeFinding(findings.first(), kName);
+    if (findings.size() > 1)
+        text += findings.size() == 2
+                    ? QStringLiteral("\nThere is one more problem; saboq-check lists them all.")
+                    : QStringLiteral("\nThere are %1 more problems; saboq-check lists them all.")
+                          .arg(findings.size() - 1);
+    return text;
+}
+
+QString contentGeometryFile(const QString& folder)
+{
+    return folder.isEmpty() ? kName : QDir(folder).filePath(kName);
+}
+
+ContentGeometry readContentGeometry(const QString& folder)
+{
+    ContentGeometry geometry;
+    const QString path = contentGeometryFile(folder);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        HotspotTableResult builtIn = HotspotTable::readEmbedded();
+        geometry.readError = builtIn.error;
+        if (builtIn.ok())
+            geometry.table = std::move(builtIn.table);
+        return geometry;
+    }
+
+    geometry.fromFolder = true;
+    QFile file(path);
+    if (info.isDir()) {
+        geometry.readError = QStringLiteral("%1: a folder, not a file").arg(kName);
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        geometry.readError = QStringLiteral("%1: %2").arg(kName, file.errorString());
+    } else if (file.size() > ContentGeometry::kMaxFileSize) {
+        geometry.readError = QStringLiteral("%1: %2 bytes, more than a hotspot table can be (%3 at most)")
+                                 .arg(kName, QLocale(QLocale::English).toString(file.size()),
+                                      QLocale(QLocale::English).toString(ContentGeometry::kMaxFileSize));
+    } else {
+        HotspotTableResult read = HotspotTable::parse(file.readAll());
+        if (file.error() != QFileDevice::NoError)
+            geometry.readError = QStringLiteral("%1: %2").arg(kName, file.errorString());
+        else if (!read.ok())
+            geometry.readError = QStringLiteral("%1, %2").arg(kName, read.error);
+        else
+            geometry.findings = checkGeometry(read.table);
+        if (geometry.ok())
+            geometry.table = std::move(read.table);
+    }
+    return geometry;
+}
+
+} // namespace saboq

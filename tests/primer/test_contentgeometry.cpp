@@ -1,0 +1,122 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "primerdata/contentgeometry.h"
+#include "primerdata/hotspottable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace saboq;
+
+namespace {
+
+// The built-in table as text, with the row of a hotspot rewritten.
+QByteArray builtInWith(const QByteArray& from, const QByteArray& to)
+{
+    QByteArray text = HotspotTable::readEmbedded().table.toTsv();
+    if (!from.isEmpty()) {
+        Q_ASSERT(text.contains(from));
+        text.replace(from, to);
+    }
+    return text;
+}
+
+} // namespace
+
+class TestContentGeometry final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void noTable_usesTheBuiltInOne();
+    void validTable_replacesTheBuiltInOne();
+    void badTable_isNeverUsed_data();
+    void badTable_isNeverUsed();
+
+private:
+    void write(const QByteArray& text);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestContentGeometry::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("Images/Muallim")));
+}
+
+void TestContentGeometry::write(const QByteArray& text)
+{
+    QFile file(contentGeometryFile(m_folder->path()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+void TestContentGeometry::noTable_usesTheBuiltInOne()
+{
+    const ContentGeometry geometry = readContentGeometry(m_folder->path());
+    QVERIFY2(geometry.ok(), qPrintable(geometry.firstProblem()));
+    QVERIFY(!geometry.fromFolder);
+    QCOMPARE(geometry.table.hotspots(), HotspotTable::readEmbedded().table.hotspots());
+}
+
+void TestContentGeometry::validTable_replacesTheBuiltInOne()
+{
+    write(builtInWith("01.1\t7\t279\t162\t", "01.1\t7\t350\t162\t"));
+    const ContentGeometry geometry = readContentGeometry(m_folder->path());
+    QVERIFY2(geometry.ok(), qPrintable(geometry.firstProblem()));
+    QVERIFY(geometry.fromFolder);
+    QCOMPARE(geometry.table.hotspots().size(), 1583);
+    QCOMPARE(geometry.table.page(u"01.1").at(6).region, QRect(350, 162, 55, 97));
+}
+
+void TestContentGeometry::badTable_isNeverUsed_data()
+{
+    QTest::addColumn<QByteArray>("text"); // empty: a folder in the file's place
+    QTest::addColumn<qint64>("size");     // grown to this size when not 0
+    QTest::addColumn<QString>("problem");
+    const QString name = QStringLiteral("Images/Muallim/hotspots.tsv");
+    QTest::newRow("a rule broken") << builtInWith("04.1\t26\t", "04.2\t99\t") << qint64(0)
+                                   << name + ": page 04.1 has 25 hotspots; its lessons need 26.\n"
+                                             "There is one more problem; saboq-check lists them all.";
+    QTest::newRow("a clip out of reading order, with its line")
+        << builtInWith("invisible\t01.1/07\n", "invisible\t01.1/08\n") << qint64(0)
+        << name + ", line 8: page 01.1, row 3, place 1 (hotspot 7) plays 01.1/08; the reading order needs "
+                  "01.1/07 there.";
+    QTest::newRow("a damaged line")
+        << builtInWith("\n02.1\t3\t", "\n02.1\t3\tx") << qint64(0)
+        << name + ", line 52, field left: 'x177' is not a coordinate from -100000 to 100000";
+    QTest::newRow("an empty file")
+        << QByteArray("") << qint64(0)
+        << name + ", line 1: expected the header 'page position left top width height "
+                  "kind clip'";
+    QTest::newRow("a folder in its place") << QByteArray() << qint64(0) << name + ": a folder, not a file";
+    QTest::newRow("huge") << QByteArray("x") << qint64(40 * 1024 * 1024)
+                          << name +
+                                 ": 41,943,040 bytes, more than a hotspot table can be (16,777,216 at most)";
+}
+
+void TestContentGeometry::badTable_isNeverUsed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, size);
+    if (text.isNull()) {
+        QVERIFY(QDir().mkpath(contentGeometryFile(m_folder->path())));
+    } else {
+        write(text);
+        if (size > 0)
+            QVERIFY(QFile::resize(contentGeometryFile(m_folder->path()), size));
+    }
+    const ContentGeometry geometry = readContentGeometry(m_folder->path());
+    QVERIFY(!geometry.ok());
+    QVERIFY(geometry.fromFolder);
+    QTEST(geometry.firstProblem(), "problem");
+    QVERIFY(geometry.table.hotspots().isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestContentGeometry)
+#include "test_contentgeometry.moc"
