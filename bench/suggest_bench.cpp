@@ -5,7 +5,8 @@
 // share of true hotspots whose middle, clicked, plays the right clip. (b) What it costs: a page's
 // suggestion against decoding that page's picture with loadPictureFile (libjpeg-turbo).
 #include "benchsupport.h"
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/picture.h"
 #include "scannedpage.h"

@@ -3,6 +3,9 @@
 #include "hotspotsuggest/suggest.h"
 
 #include "hotspotsuggest/pageink.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/readingorder.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -283,26 +286,6 @@ std::pair<double, double> span(int low, int high, double lowLimit, double highLi
     return {a, b};
 }
 
-QStringList sizesOf(const QList<QList<Hotspot>>& rows)
-{
-    QStringList sizes;
-    for (const auto& row : rows) {
-        QStringList clips;
-        for (const Hotspot& h : row)
-            clips << h.clip;
-        sizes << clips.join(u',');
-    }
-    return sizes;
-}
-
-bool readsAsExpected(const QList<Hotspot>& hotspots, const QList<QStringList>& expected)
-{
-    QStringList want;
-    for (const QStringList& row : expected)
-        want << row.join(u',');
-    return sizesOf(readingRows(hotspots)) == want;
-}
-
 } // namespace
 
 PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
@@ -395,9 +378,11 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         }
     }
 
+    for (int i = 0; i < result.hotspots.size(); ++i)
+        result.hotspots[i].position = i + 1;
     // A tilted line's far end stands higher than its near end; one top for the whole line keeps the
     // reading order's rows as found.
-    if (!readsAsExpected(result.hotspots, expected)) {
+    if (!checkPageGeometry(pageId, result.hotspots).isEmpty()) {
         qsizetype at = 0;
         for (const QStringList& row : expected) {
             int top = INT_MAX;
@@ -412,11 +397,9 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
             }
             at += row.size();
         }
-        if (!readsAsExpected(result.hotspots, expected))
+        if (!checkPageGeometry(pageId, result.hotspots).isEmpty())
             result.problems << QStringLiteral("Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
     }
-    for (int i = 0; i < result.hotspots.size(); ++i)
-        result.hotspots[i].position = i + 1;
     return result;
 }
 

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/suggest.h"
 
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/contentgeometry.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/pagecatalogue.h"
 #include "media/error.h"
 #include "media/picture.h"
 
@@ -13,8 +15,6 @@ namespace saboq {
 
 namespace {
 
-constexpr char kContentTable[] = "Images/Muallim/hotspots.tsv";
-
 // Every content file this command opens is named here, so the content folder's letter case is
 // resolved in one place.
 QString contentFile(const QDir& folder, const QString& contentPath)
@@ -22,18 +22,16 @@ QString contentFile(const QDir& folder, const QString& contentPath)
     return folder.absoluteFilePath(QString(contentPath).replace(u'\\', u'/'));
 }
 
-// The geometry of the pages that are not suggested: the folder's own table when it is there and can
-// be read, else the built-in one.
+// The geometry of the pages that are not suggested: the folder's own table when it is there and
+// obeys the rules, else the built-in one.
 HotspotTable baseTable(const QDir& folder, QTextStream& err)
 {
-    const QString path = contentFile(folder, QString::fromLatin1(kContentTable));
-    if (QFileInfo::exists(path)) {
-        HotspotTableResult own = HotspotTable::read(path);
-        if (own.ok())
-            return own.table;
-        err << QStringLiteral("%1: o'qib bo'lmadi (%2); qolgan sahifalar ichki jadvaldan olindi.\n")
-                   .arg(QDir::toNativeSeparators(path), own.error);
-    }
+    const ContentGeometry own = readContentGeometry(folder.absolutePath());
+    if (own.fromFolder && own.ok())
+        return own.table;
+    if (own.fromFolder)
+        err << QStringLiteral("%1 ishlatilmadi, qolgan sahifalar ichki jadvaldan olindi: %2\n")
+                   .arg(QString::fromLatin1(ContentGeometry::kPath), own.firstProblem());
     return HotspotTable::readEmbedded().table;
 }
 
@@ -89,9 +87,12 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             continue;
         }
         all += it->hotspots;
-        if (!it->problems.isEmpty()) {
+        QStringList problems = it->problems;
+        for (const GeometryFinding& finding : checkPageGeometry(page.pageId, it->hotspots))
+            problems << finding.textUz;
+        if (!problems.isEmpty()) {
             ++needHand;
-            for (const QString& problem : it->problems)
+            for (const QString& problem : problems)
                 err << page.pageId << ": " << problem << '\n';
         }
     }

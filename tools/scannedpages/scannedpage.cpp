@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scannedpage.h"
 
-#include "courses/primer/pagecatalogue.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "courses/primer/hotspottable.h"
+#include "primerdata/hotspottable.h"
 
 #include <QHash>
 #include <QImage>
