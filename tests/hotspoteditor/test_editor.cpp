@@ -88,6 +88,7 @@ class TestEditor final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { MessageBox::setAnswerUnexpected(true); }
     void init();
     void cleanup();
 
@@ -103,6 +104,7 @@ private slots:
     void changedOnDisk_refusesToSave();
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
+    void suggestPage_isOneUndoableStep();
     void doubleClick_playsTheClip_missingClipSaysSo();
     void missingPicture_saysSoOnThePage();
 
@@ -423,6 +425,41 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QCOMPARE(contentOf(file), broken);
     trigger("save");
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
+}
+
+void TestEditor::suggestPage_isOneUndoableStep()
+{
+    // The sample page of 01.1, its items printed under the built-in hotspots.
+    const QList<Hotspot> builtIn = m_builtIn.page(u"01.1");
+    QVERIFY(QFile::remove(pictureFile(m_folder->path(), u"01.1")));
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
+                               {qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/hotspots.tsv"),
+                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"), m_folder->path()}),
+             0);
+    m_window->showPage(QStringLiteral("02.1"));
+    m_window->showPage(QStringLiteral("01.1"));
+    // Something to undo first, so that the suggestion's own step is seen to be one.
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(builtIn.at(0).region.center()));
+    trigger("remove");
+
+    trigger("suggestPage");
+    const QStringList shown = MessageBox::takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    QCOMPARE(document().undoStack().count(), 2);
+    const QList<Hotspot> suggested = document().page(u"01.1");
+    QCOMPARE(suggested.size(), 9);
+    for (const Hotspot& h : builtIn) {
+        const QPoint centre = h.region.center();
+        const auto holding = std::count_if(suggested.cbegin(), suggested.cend(),
+                                           [&](const Hotspot& s) { return s.region.contains(centre) && s.clip == h.clip; });
+        QVERIFY2(holding >= 1, qPrintable(h.clip));
+    }
+    QVERIFY2(document().findings(QStringLiteral("01.1")).isEmpty(),
+             qPrintable(document().findings(QStringLiteral("01.1")).join(u'\n')));
+    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+
+    trigger("undo");
+    QCOMPARE(document().page(u"01.1").size(), 8);
 }
 
 void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()

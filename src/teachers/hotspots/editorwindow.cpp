@@ -3,15 +3,15 @@
 #include "editorwindow.h"
 
 #include "contentfiles.h"
-#include "primerdata/pagecatalogue.h"
 #include "hotspotdocument.h"
+#include "hotspotsuggest/suggest.h"
 #include "media/clipplayer.h"
 #include "media/error.h"
 #include "media/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
-#include "suggestion.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,12 +199,9 @@ void EditorWindow::buildActions()
                        [this] { suggest(false); });
     QAction* all = add("suggestAll", QStringLiteral("Hamma sahifalarni taklif qilish"), QKeySequence(),
                        [this] { suggest(true); });
-    if (!canSuggest()) {
-        for (QAction* a : {one, all}) {
-            a->setEnabled(false);
-            a->setToolTip(QStringLiteral("Bu nusxada rasmdan taklif qilish yo'q."));
-        }
-    }
+    one->setToolTip(QStringLiteral("Bu sahifaning joylarini rasmidan topib taklif qiladi (bitta qadam, «Orqaga» bilan "
+                                   "qaytadi)."));
+    all->setToolTip(QStringLiteral("62 sahifaning hammasini rasmlaridan taklif qiladi (bitta qadam)."));
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Kattalik: "), bar));
     m_zoom = new QComboBox(bar);
@@ -337,8 +334,6 @@ void EditorWindow::play(int position)
 
 void EditorWindow::suggest(bool everyPage)
 {
-    if (!canSuggest())
-        return;
     QStringList pageIds;
     if (everyPage) {
         for (const PageRecord& page : PageCatalogue::pages())
@@ -355,7 +350,7 @@ void EditorWindow::suggest(bool everyPage)
             problems << QStringLiteral("%1: %2").arg(pageId, missing.simplified());
             continue;
         }
-        const Suggestion suggestion = suggestHotspots(picture, pageId);
+        const PageSuggestion suggestion = suggestPage(picture, pageId);
         pages.insert(pageId, suggestion.hotspots);
         for (const QString& problem : suggestion.problems)
             problems << QStringLiteral("%1: %2").arg(pageId, problem);

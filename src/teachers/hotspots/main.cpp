@@ -4,9 +4,9 @@
 // saboq-hotspots [FOLDER]          the hotspot editor over a content folder (a chooser without one)
 // saboq-hotspots suggest FOLDER [PAGE...]   a whole geometry table on standard output
 #include "editorwindow.h"
+#include "hotspotsuggest/suggest.h"
 #include "media/sdlaudioservice.h"
 #include "messagebox.h"
-#include "suggestion.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,10 +22,10 @@ int main(int argc, char* argv[])
     using namespace saboq::hotspots;
 
     if (argc >= 2 && QByteArrayView(argv[1]) == "suggest") {
-        QGuiApplication app(argc, argv);
+        QCoreApplication app(argc, argv); // a command line needs no display
         QTextStream out(stdout);
         QTextStream err(stderr);
-        return runSuggest(app.arguments().mid(2), out, err);
+        return runSuggestCommand(app.arguments().mid(2), out, err);
     }
 
     QApplication app(argc, argv);

@@ -10,6 +10,7 @@ namespace {
 
 MessageBox::Button g_nextAnswer = QMessageBox::NoButton;
 QStringList g_shown;
+bool g_answerUnexpected = false;
 
 const QString kTitle = QStringLiteral("Saboq — bosiladigan joylar muharriri");
 
@@ -44,6 +45,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
         g_nextAnswer = QMessageBox::NoButton;
         return answer;
     }
+    if (g_answerUnexpected)
+        return defaultButton;
     QMessageBox box(icon, kTitle, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     for (QAbstractButton* b : box.buttons()) {
@@ -73,6 +76,11 @@ void MessageBox::information(QWidget* parent, const QString& text)
 void MessageBox::setNextAnswer(Button button)
 {
     g_nextAnswer = button;
+}
+
+void MessageBox::setAnswerUnexpected(bool on)
+{
+    g_answerUnexpected = on;
 }
 
 QStringList MessageBox::takeShown()

@@ -24,6 +24,9 @@ public:
 
     // Answers the next box with button at once instead of showing it.
     static void setNextAnswer(Button button);
+    // When on, a box no answer was set for takes its default button at once instead of waiting,
+    // so a test that meets a box it did not expect goes on to fail rather than hang.
+    static void setAnswerUnexpected(bool on);
     // What every box has said since the last call, oldest first.
     static QStringList takeShown();
 
