@@ -80,8 +80,9 @@ bool EditorWindow::openTable()
     m_pages = new QListWidget(central);
     m_pages->setObjectName(QStringLiteral("pages"));
     m_pages->setFont(QFont(QStringLiteral("Monospace")));
-    m_pages->setMinimumWidth(230);
-    m_pages->setMaximumWidth(260);
+    m_pages->setMinimumWidth(300);
+    m_pages->setMaximumWidth(320);
+    m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const PageRecord& page : PageCatalogue::pages()) {
         auto* item = new QListWidgetItem(m_pages);
         item->setData(Qt::UserRole, page.pageId);
