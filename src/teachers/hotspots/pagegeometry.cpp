@@ -12,14 +12,20 @@ namespace {
 
 const QString kLoudspeakerPage = QStringLiteral("16.3");
 
-// Where each hotspot stands in reading order: (row, place in row) by list index.
-QList<QPair<int, int>> readingPlaces(const QList<Hotspot>& pageHotspots)
+// The reading rows with each hotspot's position set to its list index.
+QList<QList<Hotspot>> indexedRows(const QList<Hotspot>& pageHotspots)
 {
     QList<Hotspot> indexed = pageHotspots;
     for (qsizetype i = 0; i < indexed.size(); ++i)
         indexed[i].position = int(i);
+    return readingRows(std::move(indexed));
+}
+
+// Where each hotspot stands in reading order: (row, place in row) by list index.
+QList<QPair<int, int>> readingPlaces(const QList<Hotspot>& pageHotspots)
+{
     QList<QPair<int, int>> places(pageHotspots.size());
-    const QList<QList<Hotspot>> rows = readingRows(indexed);
+    const QList<QList<Hotspot>> rows = indexedRows(pageHotspots);
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (qsizetype p = 0; p < rows[r].size(); ++p)
             places[rows[r][p].position] = {int(r), int(p)};
@@ -31,12 +37,9 @@ QList<QPair<int, int>> readingPlaces(const QList<Hotspot>& pageHotspots)
 
 QList<int> readingNumbers(const QList<Hotspot>& pageHotspots)
 {
-    QList<Hotspot> indexed = pageHotspots;
-    for (qsizetype i = 0; i < indexed.size(); ++i)
-        indexed[i].position = int(i);
     QList<int> numbers(pageHotspots.size());
     int next = 1;
-    for (const QList<Hotspot>& row : readingRows(indexed)) {
+    for (const QList<Hotspot>& row : indexedRows(pageHotspots)) {
         for (const Hotspot& h : row)
             numbers[h.position] = next++;
     }
