@@ -1,7 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentfiles.h"
-#include "primerdata/pagecatalogue.h"
 #include "editorwindow.h"
 #include "hotspotdocument.h"
 #include "media/clipplayer.h"
@@ -9,6 +8,7 @@
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <unistd.h>
 
 using namespace saboq;
@@ -31,7 +30,10 @@ namespace {
 class FullDiskWriter final : public FileWriter
 {
 public:
-    QString write(const QString&, const QByteArray&) override { return QStringLiteral("No space left on device"); }
+    QString write(const QString&, const QByteArray&) override
+    {
+        return QStringLiteral("No space left on device");
+    }
 };
 
 QByteArray contentOf(const QString& path)
@@ -57,9 +59,9 @@ public:
     {
         if (::geteuid() != 0)
             return;
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), options, QStringLiteral("tmpfs"),
-                                                                m_dir.path()}) == 0;
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
     }
     ~ScratchMount()
     {
@@ -204,12 +206,14 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
 {
     // Page 01.1's list position 7 (row 3, first from the right: 01.1/07).
     const Hotspot seventh = document().page(u"01.1").at(6);
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(seventh.region.center() + QPoint(0, 20)));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(seventh.region.center() + QPoint(0, 20)));
     QCOMPARE(canvas().selected(), 7);
     QTest::keyClick(&canvas(), Qt::Key_Delete);
     QCOMPARE(document().page(u"01.1").size(), 8);
     QVERIFY(pageLine(1).startsWith(QStringLiteral("01.1   8 / 9   ✗")));
-    QVERIFY2(findingsText().contains(QStringLiteral("darslari uchun 9 ta kerak")), qPrintable(findingsText()));
+    QVERIFY2(findingsText().contains(QStringLiteral("darslari uchun 9 ta kerak")),
+             qPrintable(findingsText()));
 
     // From its lower corner: its upper one lies in hotspot 1, where a drag would move that one.
     drag(seventh.region.bottomRight(), seventh.region.topLeft());
@@ -241,7 +245,8 @@ void TestEditor::dragAndHandles_moveAndResize()
 
     // A click without a drag selects and changes nothing.
     const QByteArray before = document().table().toTsv();
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(document().page(u"01.1").at(2).region.center()));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(2).region.center()));
     QCOMPARE(canvas().selected(), 3);
     QCOMPARE(document().table().toTsv(), before);
 }
@@ -264,7 +269,8 @@ void TestEditor::undoRedo_bringTheirPageBack()
     const QRect first = document().page(u"01.1").at(0).region;
     drag(first.center(), first.center() + QPoint(8, 0));
     m_window->showPage(QStringLiteral("02.1"));
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(document().page(u"02.1").at(0).region.center()));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"02.1").at(0).region.center()));
     trigger("remove");
     QCOMPARE(document().page(u"02.1").size(), 23);
 
@@ -306,13 +312,15 @@ void TestEditor::save_thenReopen_readsTheSameTable()
 
 void TestEditor::brokenTable_savesButWarns()
 {
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
     trigger("remove");
     MessageBox::setNextAnswer(QMessageBox::Ok);
     trigger("save");
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().contains(QStringLiteral("01.1")) && shown.front().contains(QStringLiteral("ishga tushmaydi")),
+    QVERIFY2(shown.front().contains(QStringLiteral("01.1")) &&
+                 shown.front().contains(QStringLiteral("ishga tushmaydi")),
              qPrintable(shown.front()));
     const HotspotTableResult saved = HotspotTable::read(tableFile(m_folder->path()));
     QVERIFY2(saved.ok(), qPrintable(saved.error));
@@ -358,8 +366,9 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")), qPrintable(shown.front()));
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
-    QCOMPARE(QDir(QFileInfo(file).path()).entryList({QStringLiteral("hotspots*")}, QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("hotspots.tsv")});
+    QCOMPARE(
+        QDir(QFileInfo(file).path()).entryList({QStringLiteral("hotspots*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("hotspots.tsv")});
     QVERIFY(document().isModified());
     QCOMPARE(document().table().toTsv(), edited);
     QVERIFY(m_window->windowTitle().startsWith(u'*'));
@@ -369,7 +378,8 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
 void TestEditor::changedOnDisk_refusesToSave()
 {
     const QString file = tableFile(m_folder->path());
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
     QTest::keyClick(&canvas(), Qt::Key_Right);
     writeFile(file, "someone else's\n");
     MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -383,7 +393,8 @@ void TestEditor::changedOnDisk_refusesToSave()
 
 void TestEditor::unsavedClose_asks()
 {
-    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
     QTest::keyClick(&canvas(), Qt::Key_Up);
 
     MessageBox::setNextAnswer(QMessageBox::Cancel);
@@ -434,7 +445,8 @@ void TestEditor::suggestPage_isOneUndoableStep()
     QVERIFY(QFile::remove(pictureFile(m_folder->path(), u"01.1")));
     QCOMPARE(QProcess::execute(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
                                {qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/hotspots.tsv"),
-                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"), m_folder->path()}),
+                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"),
+                                m_folder->path()}),
              0);
     m_window->showPage(QStringLiteral("02.1"));
     m_window->showPage(QStringLiteral("01.1"));
@@ -450,8 +462,9 @@ void TestEditor::suggestPage_isOneUndoableStep()
     QCOMPARE(suggested.size(), 9);
     for (const Hotspot& h : builtIn) {
         const QPoint centre = h.region.center();
-        const auto holding = std::count_if(suggested.cbegin(), suggested.cend(),
-                                           [&](const Hotspot& s) { return s.region.contains(centre) && s.clip == h.clip; });
+        const auto holding = std::count_if(suggested.cbegin(), suggested.cend(), [&](const Hotspot& s) {
+            return s.region.contains(centre) && s.clip == h.clip;
+        });
         QVERIFY2(holding >= 1, qPrintable(h.clip));
     }
     QVERIFY2(document().findings(QStringLiteral("01.1")).isEmpty(),
@@ -468,7 +481,8 @@ void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
     QVERIFY(player);
     const QString clip = clipFile(m_folder->path(), u"01.1/04");
     QDir().mkpath(QFileInfo(clip).path());
-    QVERIFY(QFile::copy(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/tone440.mp3"), clip));
+    QVERIFY(QFile::copy(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/tone440.mp3"),
+                        clip));
 
     const QPoint first = canvas().toCanvas(document().page(u"01.1").at(0).region.center()); // plays 01.1/04
     QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, first);
@@ -476,11 +490,13 @@ void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
     QCOMPARE(player->state(), ClipPlayer::State::Sounding);
     QVERIFY(MessageBox::takeShown().isEmpty());
 
-    const QPoint second = canvas().toCanvas(document().page(u"01.1").at(1).region.center()); // 01.1/05: missing
+    const QPoint second =
+        canvas().toCanvas(document().page(u"01.1").at(1).region.center()); // 01.1/05: missing
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, second);
     const QStringList shown = MessageBox::takeShown();
-    QCOMPARE(shown, QStringList{QStringLiteral("Klip fayli yo'q: %1").arg(clipFile(m_folder->path(), u"01.1/05"))});
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("Klip fayli yo'q: %1").arg(clipFile(m_folder->path(), u"01.1/05"))});
     QVERIFY(!document().isModified());
 }
 

@@ -1,12 +1,11 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "primerdata/pagecatalogue.h"
 #include "hotspotdocument.h"
 #include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace saboq;
@@ -96,10 +95,15 @@ void TestHotspotDocument::findings_nameWhatIsWrong_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("named"); // empty: the page passes
-    QTest::newRow("built-in page passes") << "none" << "";
-    QTest::newRow("one hotspot too few") << "remove" << "8 ta bosiladigan joy bor; darslari uchun 9 ta kerak";
-    QTest::newRow("a hotspot moved into the row above") << "raise" << "1-qatorda 4 ta joy o'qiladi; darslari uchun 3 ta kerak";
-    QTest::newRow("a region wholly outside the panel") << "outside" << "butunlay tashqarida";
+    QTest::newRow("built-in page passes") << "none"
+                                          << "";
+    QTest::newRow("one hotspot too few") << "remove"
+                                         << "8 ta bosiladigan joy bor; darslari uchun 9 ta kerak";
+    QTest::newRow("a hotspot moved into the row above")
+        << "raise"
+        << "1-qatorda 4 ta joy o'qiladi; darslari uchun 3 ta kerak";
+    QTest::newRow("a region wholly outside the panel") << "outside"
+                                                       << "butunlay tashqarida";
 }
 
 void TestHotspotDocument::findings_nameWhatIsWrong()

@@ -39,6 +39,7 @@ private slots:
     void changedOnDisk_refusesToOverwrite_data();
     void changedOnDisk_refusesToOverwrite();
     void saveLeavesNoTemporaryFileBehind();
+    void hugeFile_isRefusedUnread();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -117,7 +118,21 @@ void TestTableFile::saveLeavesNoTemporaryFileBehind()
     TableFile file(m_path, m_writer);
     file.open();
     QCOMPARE(file.save(m_builtIn).status, TableFile::SaveStatus::Saved);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hotspots.tsv")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("hotspots.tsv")});
+}
+
+void TestTableFile::hugeFile_isRefusedUnread()
+{
+    QFile huge(m_path);
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: no disk is used
+    huge.close();
+    TableFile file(m_path, m_writer);
+    const TableFile::Opened opened = file.open();
+    QCOMPARE(opened.source, TableFile::Source::Folder);
+    QVERIFY2(opened.error.contains(QStringLiteral("juda katta")), qPrintable(opened.error));
+    QVERIFY(opened.table.hotspots().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)

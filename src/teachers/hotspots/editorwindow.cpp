@@ -64,10 +64,10 @@ bool EditorWindow::openTable()
 {
     TableFile::Opened opened = m_file.open();
     if (!opened.error.isEmpty()) {
-        const QString text =
-            QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi ichki jadvaldan boshlaysizmi? "
-                           "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
-                .arg(opened.error);
+        const QString text = QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi "
+                                            "ichki jadvaldan boshlaysizmi? "
+                                            "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
+                                 .arg(opened.error);
         if (MessageBox::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
             QMessageBox::Yes)
             return false;
@@ -123,11 +123,12 @@ bool EditorWindow::openTable()
     m_selection->setWordWrap(true);
     m_selection->setMaximumWidth(280);
     side->addWidget(m_selection);
-    auto* help = new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
-                                           "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
-                                           "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
-                                           "Ikki marta bosing — klipni tinglash."),
-                            central);
+    auto* help =
+        new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
+                                  "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
+                                  "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
+                                  "Ikki marta bosing — klipni tinglash."),
+                   central);
     help->setWordWrap(true);
     help->setMaximumWidth(280);
     side->addWidget(help);
@@ -159,7 +160,8 @@ bool EditorWindow::openTable()
     m_pages->setCurrentRow(0);
     refreshTitle();
     if (opened.source == TableFile::Source::BuiltIn)
-        statusBar()->showMessage(QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi."));
+        statusBar()->showMessage(
+            QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi."));
     return true;
 }
 
@@ -179,14 +181,17 @@ void EditorWindow::buildActions()
     };
     add("save", QStringLiteral("Saqlash"), QKeySequence::Save, [this] { save(); });
     bar->addSeparator();
-    QAction* undo = add("undo", QStringLiteral("Orqaga"), QKeySequence::Undo, [this] { followChanges([this] { m_document->undoStack().undo(); }); });
-    QAction* redo = add("redo", QStringLiteral("Qaytarish"), QKeySequence::Redo, [this] { followChanges([this] { m_document->undoStack().redo(); }); });
+    QAction* undo = add("undo", QStringLiteral("Orqaga"), QKeySequence::Undo,
+                        [this] { followChanges([this] { m_document->undoStack().undo(); }); });
+    QAction* redo = add("redo", QStringLiteral("Qaytarish"), QKeySequence::Redo,
+                        [this] { followChanges([this] { m_document->undoStack().redo(); }); });
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(&m_document->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(&m_document->undoStack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
     bar->addSeparator();
-    QAction* remove = add("remove", QStringLiteral("O'chirish"), QKeySequence(), [this] { m_canvas->removeSelected(); });
+    QAction* remove =
+        add("remove", QStringLiteral("O'chirish"), QKeySequence(), [this] { m_canvas->removeSelected(); });
     QAction* play = add("play", QStringLiteral("Tinglash"), QKeySequence(Qt::Key_Space),
                         [this] { this->play(m_canvas->selected()); });
     remove->setEnabled(false);
@@ -200,8 +205,9 @@ void EditorWindow::buildActions()
                        [this] { suggest(false); });
     QAction* all = add("suggestAll", QStringLiteral("Hamma sahifalarni taklif qilish"), QKeySequence(),
                        [this] { suggest(true); });
-    one->setToolTip(QStringLiteral("Bu sahifaning joylarini rasmidan topib taklif qiladi (bitta qadam, «Orqaga» bilan "
-                                   "qaytadi)."));
+    one->setToolTip(
+        QStringLiteral("Bu sahifaning joylarini rasmidan topib taklif qiladi (bitta qadam, «Orqaga» bilan "
+                       "qaytadi)."));
     all->setToolTip(QStringLiteral("62 sahifaning hammasini rasmlaridan taklif qiladi (bitta qadam)."));
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Kattalik: "), bar));
@@ -254,10 +260,12 @@ void EditorWindow::refreshFindings()
     const QString pageId = m_canvas->pageId();
     const QStringList findings = m_document->findings(pageId);
     if (findings.isEmpty()) {
-        m_findings->setText(QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
+        m_findings->setText(
+            QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
         m_findings->setStyleSheet(QStringLiteral("color: #107020"));
     } else {
-        m_findings->setText(QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
+        m_findings->setText(
+            QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
         m_findings->setStyleSheet(QStringLiteral("color: #b01010"));
     }
 }
@@ -272,15 +280,16 @@ void EditorWindow::refreshSelection()
     }
     const Hotspot& h = hotspots[position - 1];
     const QRect& r = h.region;
-    m_selection->setText(QStringLiteral("Tanlangan: ro'yxatda %1-joy, o'qish tartibida %2-joy, %3 klipini o'ynaydi.\n"
-                                        "Chapdan %4, tepadan %5, eni %6, bo'yi %7.")
-                             .arg(position)
-                             .arg(readingNumbers(hotspots).at(position - 1))
-                             .arg(h.clip)
-                             .arg(r.left())
-                             .arg(r.top())
-                             .arg(r.width())
-                             .arg(r.height()));
+    m_selection->setText(
+        QStringLiteral("Tanlangan: ro'yxatda %1-joy, o'qish tartibida %2-joy, %3 klipini o'ynaydi.\n"
+                       "Chapdan %4, tepadan %5, eni %6, bo'yi %7.")
+            .arg(position)
+            .arg(readingNumbers(hotspots).at(position - 1))
+            .arg(h.clip)
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.width())
+            .arg(r.height()));
 }
 
 QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) const
@@ -374,9 +383,10 @@ bool EditorWindow::save()
                                       .arg(m_file.path()));
         return false;
     case TableFile::SaveStatus::Failed:
-        MessageBox::warning(this, QStringLiteral("Saqlab bo'lmadi: %1\n%2\nEski fayl o'zgarmadi, tahrirlaringiz "
-                                                 "oynada turibdi.")
-                                      .arg(m_file.path(), result.error));
+        MessageBox::warning(this,
+                            QStringLiteral("Saqlab bo'lmadi: %1\n%2\nEski fayl o'zgarmadi, tahrirlaringiz "
+                                           "oynada turibdi.")
+                                .arg(m_file.path(), result.error));
         return false;
     case TableFile::SaveStatus::Saved:
         break;
@@ -386,11 +396,12 @@ bool EditorWindow::save()
     if (failing.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("Saqlandi: %1").arg(m_file.path()));
     } else {
-        MessageBox::warning(this, QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas (%2). Saboq bu jadval "
-                                                 "bilan ishga tushmaydi: avval ularni tuzating.")
-                                      .arg(failing.size())
-                                      .arg(failing.mid(0, 8).join(QStringLiteral(", ")) +
-                                           (failing.size() > 8 ? QStringLiteral(", …") : QString())));
+        MessageBox::warning(
+            this, QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas (%2). Saboq bu jadval "
+                                 "bilan ishga tushmaydi: avval ularni tuzating.")
+                      .arg(failing.size())
+                      .arg(failing.mid(0, 8).join(QStringLiteral(", ")) +
+                           (failing.size() > 8 ? QStringLiteral(", …") : QString())));
     }
     return true;
 }

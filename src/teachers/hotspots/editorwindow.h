@@ -5,7 +5,6 @@
 #include "tablefile.h"
 
 #include <QMainWindow>
-
 #include <functional>
 #include <memory>
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotdocument.h"
 
-#include "primerdata/pagecatalogue.h"
 #include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
 
 namespace saboq::hotspots {
 

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
-
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -32,7 +31,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("saboq-hotspots"));
     QString folder = argc >= 2 ? app.arguments().at(1) : QString();
     if (folder.isEmpty()) {
-        folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
+        folder = QFileDialog::getExistingDirectory(nullptr,
+                                                   QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
         if (folder.isEmpty())
             return 0;
     }

@@ -57,8 +57,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
     return Button(box.exec());
 }
 
-MessageBox::Button MessageBox::question(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
-                                        Button defaultButton)
+MessageBox::Button MessageBox::question(QWidget* parent, const QString& text,
+                                        QMessageBox::StandardButtons buttons, Button defaultButton)
 {
     return show(parent, QMessageBox::Question, text, buttons, defaultButton);
 }

@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagecanvas.h"
 
-#include "primerdata/pagecatalogue.h"
 #include "hotspotdocument.h"
 #include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <cmath>
 
 namespace saboq::hotspots {
@@ -90,13 +89,15 @@ QPoint PageCanvas::toCanvas(QPoint design) const
 
 QRect PageCanvas::toCanvas(const QRect& design) const
 {
-    return QRect(toCanvas(design.topLeft()), toCanvas(design.topLeft() + QPoint(design.width(), design.height())))
+    return QRect(toCanvas(design.topLeft()),
+                 toCanvas(design.topLeft() + QPoint(design.width(), design.height())))
         .adjusted(0, 0, -1, -1);
 }
 
 QPoint PageCanvas::toDesign(QPoint canvas) const
 {
-    return {int(std::floor((canvas.x() - kMargin) / m_zoom)), int(std::floor((canvas.y() - kMargin) / m_zoom))};
+    return {int(std::floor((canvas.x() - kMargin) / m_zoom)),
+            int(std::floor((canvas.y() - kMargin) / m_zoom))};
 }
 
 int PageCanvas::hotspotAt(QPoint design) const
@@ -145,7 +146,8 @@ QRect PageCanvas::dragged(QPoint canvas) const
     case Drag::Resize: {
         const QPoint d = to - from;
         int left = m_pressRegion.left(), top = m_pressRegion.top();
-        int right = m_pressRegion.left() + m_pressRegion.width(), bottom = m_pressRegion.top() + m_pressRegion.height();
+        int right = m_pressRegion.left() + m_pressRegion.width(),
+            bottom = m_pressRegion.top() + m_pressRegion.height();
         if (m_handle == 0 || m_handle == 6 || m_handle == 7)
             left = qMin(left + d.x(), right - 1);
         if (m_handle >= 2 && m_handle <= 4)
@@ -275,7 +277,8 @@ void PageCanvas::paintEvent(QPaintEvent*)
         painter.drawImage(picture, m_picture);
     } else {
         painter.setPen(Qt::darkRed);
-        painter.drawText(picture.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap, m_missingText);
+        painter.drawText(picture.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                         m_missingText);
     }
 
     const QList<Hotspot> hotspots = m_document.page(m_pageId);
@@ -289,7 +292,8 @@ void PageCanvas::paintEvent(QPaintEvent*)
     for (qsizetype i = 0; i < hotspots.size(); ++i) {
         const Hotspot& h = hotspots[i];
         const bool selected = m_selected == i + 1;
-        const QRect r = toCanvas(m_drag != Drag::None && selected && m_preview.isValid() ? m_preview : h.region);
+        const QRect r =
+            toCanvas(m_drag != Drag::None && selected && m_preview.isValid() ? m_preview : h.region);
         if (h.kind == HotspotKind::Loudspeaker) {
             painter.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
             painter.setPen(Qt::white);
@@ -311,16 +315,18 @@ void PageCanvas::paintEvent(QPaintEvent*)
         painter.drawRect(r);
 
         const QString number = QString::number(numbers[i]);
-        const QRect numberBox(r.topLeft() + QPoint(1, 1), QSize(metrics.horizontalAdvance(number) + 4, metrics.height()));
+        const QRect numberBox(r.topLeft() + QPoint(1, 1),
+                              QSize(metrics.horizontalAdvance(number) + 4, metrics.height()));
         painter.fillRect(numberBox, selected ? kSelected : kOutline);
         painter.setPen(Qt::white);
         painter.drawText(numberBox, Qt::AlignCenter, number);
         // The clip by its number where it is the page's own folder; review pages name the folder too.
-        const QString clip = h.clip.section(QLatin1Char('/'), 0, 0) == ownFolder ? h.clip.section(QLatin1Char('/'), 1)
-                                                                              : h.clip;
+        const QString clip = h.clip.section(QLatin1Char('/'), 0, 0) == ownFolder
+                                 ? h.clip.section(QLatin1Char('/'), 1)
+                                 : h.clip;
         if (!clip.isEmpty()) {
             const QSize size(metrics.horizontalAdvance(clip) + 4, metrics.height());
-            const QRect clipBox(r.bottomRight() - QPoint(size.width(), size.height()) , size);
+            const QRect clipBox(r.bottomRight() - QPoint(size.width(), size.height()), size);
             painter.fillRect(clipBox, QColor(255, 255, 255, 210));
             painter.setPen(Qt::black);
             painter.drawText(clipBox, Qt::AlignCenter, clip);

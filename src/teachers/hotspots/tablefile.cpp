@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tablefile.h"
 
+#include "primerdata/contentgeometry.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +21,7 @@ FileStamp FileStamp::of(const QString& path)
     stamp.size = info.size();
     stamp.modified = info.lastModified();
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.open(QIODevice::ReadOnly) && stamp.size <= ContentGeometry::kMaxFileSize) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
         hash.addData(&file);
         stamp.hash = hash.result();
@@ -51,6 +53,14 @@ TableFile::Opened TableFile::open()
         HotspotTableResult builtIn = HotspotTable::readEmbedded();
         return {std::move(builtIn.table), Source::BuiltIn, builtIn.error};
     }
+    if (m_stamp.size > ContentGeometry::kMaxFileSize)
+        return {
+            {},
+            Source::Folder,
+            QStringLiteral("%1: %2 bayt, jadval uchun juda katta (%3 MB dan oshmasligi kerak); o'qilmadi.")
+                .arg(m_path)
+                .arg(m_stamp.size)
+                .arg(ContentGeometry::kMaxFileSize / (1024 * 1024))};
     HotspotTableResult result = HotspotTable::read(m_path);
     return {std::move(result.table), Source::Folder, result.error};
 }
