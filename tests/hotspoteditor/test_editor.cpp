@@ -107,6 +107,7 @@ private slots:
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
     void suggestPage_isOneUndoableStep();
+    void suggestAll_isOneUndoableStep();
     void doubleClick_playsTheClip_missingClipSaysSo();
     void missingPicture_saysSoOnThePage();
 
@@ -119,6 +120,8 @@ private:
     void drag(QPoint fromDesign, QPoint toDesign);
     QString findingsText() const;
     QString pageLine(int lesson) const;
+    // The 62 sample pages in the folder, each item printed under its built-in hotspot.
+    void drawSamplePages();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     SdlAudioService m_audio;
@@ -189,6 +192,16 @@ QString TestEditor::findingsText() const
 QString TestEditor::pageLine(int lesson) const
 {
     return m_window->findChild<QListWidget*>(QStringLiteral("pages"))->item(lesson - 1)->text();
+}
+
+void TestEditor::drawSamplePages()
+{
+    QVERIFY(QFile::remove(pictureFile(m_folder->path(), u"01.1")));
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
+                               {qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/hotspots.tsv"),
+                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"),
+                                m_folder->path()}),
+             0);
 }
 
 void TestEditor::pages_showFoundAgainstNeeded()
@@ -412,6 +425,14 @@ void TestEditor::unsavedClose_asks()
     // Unchanged since the save: closes without a word.
     m_window->show();
     QVERIFY(m_window->close());
+
+    const QByteArray onDisk = contentOf(tableFile(m_folder->path()));
+    m_window->show();
+    trigger("undo");
+    MessageBox::setNextAnswer(QMessageBox::Discard);
+    QVERIFY(m_window->close());
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(contentOf(tableFile(m_folder->path())), onDisk);
 }
 
 void TestEditor::unreadableFile_offersTheBuiltInTable()
@@ -442,12 +463,7 @@ void TestEditor::suggestPage_isOneUndoableStep()
 {
     // The sample page of 01.1, its items printed under the built-in hotspots.
     const QList<Hotspot> builtIn = m_builtIn.page(u"01.1");
-    QVERIFY(QFile::remove(pictureFile(m_folder->path(), u"01.1")));
-    QCOMPARE(QProcess::execute(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
-                               {qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/hotspots.tsv"),
-                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"),
-                                m_folder->path()}),
-             0);
+    drawSamplePages();
     m_window->showPage(QStringLiteral("02.1"));
     m_window->showPage(QStringLiteral("01.1"));
     // Something to undo first, so that the suggestion's own step is seen to be one.
@@ -473,6 +489,21 @@ void TestEditor::suggestPage_isOneUndoableStep()
 
     trigger("undo");
     QCOMPARE(document().page(u"01.1").size(), 8);
+}
+
+void TestEditor::suggestAll_isOneUndoableStep()
+{
+    drawSamplePages();
+    trigger("suggestAll");
+    MessageBox::takeShown(); // the pages a teacher would still mend, if any
+    QCOMPARE(document().undoStack().count(), 1);
+    QVERIFY(document().isModified());
+    for (const PageRecord& page : PageCatalogue::pages())
+        QCOMPARE(document().page(page.pageId).size(), page.hotspotCount);
+    const HotspotTableResult reread = HotspotTable::parse(document().table().toTsv());
+    QVERIFY2(reread.ok(), qPrintable(reread.error));
+    trigger("undo");
+    QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
 }
 
 void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()

@@ -188,9 +188,17 @@ void PageCanvas::mousePressEvent(QMouseEvent* event)
 
 void PageCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_drag == Drag::None)
-        return;
     const QPoint at = event->position().toPoint();
+    if (m_drag == Drag::None) {
+        // The pointer tells what a press would do here.
+        static constexpr Qt::CursorShape kHandleCursors[8] = {
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+            Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+        const int handle = handleAt(at);
+        setCursor(handle >= 0 ? kHandleCursors[handle]
+                              : (hotspotAt(toDesign(at)) != 0 ? Qt::SizeAllCursor : Qt::CrossCursor));
+        return;
+    }
     if (!m_moved && (at - m_pressCanvas).manhattanLength() < kDragDistance)
         return;
     m_moved = true;
