@@ -13,7 +13,8 @@
 #include <QStringList>
 
 // The figures of the geometry built into the program: what its generator aims at and its
-// statistics tool reports. A teacher's geometry need not match them; it obeys geometryrules.h.
+// statistics tool reports. A content folder's geometry need not match them; it obeys the rules of
+// geometryrules.h only.
 namespace saboq {
 
 // The geometry that is given rather than measured: page 01.1 in list order, the first hotspot of
@@ -50,8 +51,8 @@ struct HotspotStatistics
 HotspotStatistics hotspotStatistics(const HotspotTable& table);
 QString describeStatistics(const HotspotStatistics& statistics);
 
-// Every rule the primer's hotspots obey, judged on a table: counts per page and row, the clips the
-// reading order gives, the fixed pages, bounds, sizes, overlaps and clip use. One readable line per
+// Every figure the built-in table was made to, judged on a table: counts per page and row, the
+// clips the reading order gives, the fixed pages, bounds, sizes, overlaps and clip use. One readable line per
 // violation, naming the page and row where there is one; empty when the table passes.
 QStringList checkHotspotTable(const HotspotTable& table);
 

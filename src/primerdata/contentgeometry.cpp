@@ -17,8 +17,10 @@ const QString kName = QString::fromLatin1(ContentGeometry::kPath);
 
 QString ContentGeometry::firstProblem() const
 {
+    if (!readError.isEmpty() && !fromFolder)
+        return readError; // the built-in table's, which names itself
     if (!readError.isEmpty())
-        return readError;
+        return kName + (readError.startsWith(u"line ") ? QStringLiteral(", ") : QStringLiteral(": ")) + readError;
     if (findings.isEmpty())
         return {};
     QString text = describeFinding(findings.first(), kName);
@@ -51,19 +53,19 @@ ContentGeometry readContentGeometry(const QString& folder)
     geometry.fromFolder = true;
     QFile file(path);
     if (info.isDir()) {
-        geometry.readError = QStringLiteral("%1: a folder, not a file").arg(kName);
+        geometry.readError = QStringLiteral("a folder, not a file");
     } else if (!file.open(QIODevice::ReadOnly)) {
-        geometry.readError = QStringLiteral("%1: %2").arg(kName, file.errorString());
+        geometry.readError = file.errorString();
     } else if (file.size() > ContentGeometry::kMaxFileSize) {
-        geometry.readError = QStringLiteral("%1: %2 bytes, more than a hotspot table can be (%3 at most)")
-                                 .arg(kName, QLocale(QLocale::English).toString(file.size()),
+        geometry.readError = QStringLiteral("%1 bytes, more than a hotspot table can be (%2 at most)")
+                                 .arg(QLocale(QLocale::English).toString(file.size()),
                                       QLocale(QLocale::English).toString(ContentGeometry::kMaxFileSize));
     } else {
         HotspotTableResult read = HotspotTable::parse(file.readAll());
         if (file.error() != QFileDevice::NoError)
-            geometry.readError = QStringLiteral("%1: %2").arg(kName, file.errorString());
+            geometry.readError = file.errorString();
         else if (!read.ok())
-            geometry.readError = QStringLiteral("%1, %2").arg(kName, read.error);
+            geometry.readError = read.error;
         else
             geometry.findings = checkGeometry(read.table);
         if (geometry.ok())

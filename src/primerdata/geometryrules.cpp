@@ -5,6 +5,7 @@
 #include "pagecatalogue.h"
 #include "readingorder.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace saboq {

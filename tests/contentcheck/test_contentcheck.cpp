@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
 #include "media/sdlaudioservice.h"
+#include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 
 #include <QBuffer>
@@ -136,6 +137,8 @@ private slots:
     void missingFolder_isOneLine();
     void checker_namesExactlyTheBrokenFilesAndFails();
     void checker_refusesAFolderThatDoesNotExist();
+    void checker_reportsTheFolderGeometry_data();
+    void checker_reportsTheFolderGeometry();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -278,7 +281,7 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
     const RunResult complete = runChecker(m_dir->path());
     QCOMPARE(complete.exitCode, 0);
     QVERIFY2(complete.out.endsWith("the folder is complete.\n"), qPrintable(complete.out));
-    QCOMPARE(complete.out.count(u'\n'), 1);
+    QCOMPARE(complete.out.count(u'\n'), 2); // the folder's hotspot geometry, then the summary
     QCOMPARE(complete.err, QString());
 
     QVERIFY(QFile::remove(m_dir->filePath(kClip)));
@@ -288,7 +291,9 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
     const RunResult broken = runChecker(m_dir->path());
     QCOMPARE(broken.exitCode, 1);
     QCOMPARE(broken.err, QString());
-    const QString expected = QStringLiteral("Ikkinchi muallim — Images/Muallim:\n"
+    const QString expected = QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: none; the built-in "
+                                            "hotspot geometry is in use.\n"
+                                            "Ikkinchi muallim — Images/Muallim:\n"
                                             "  damaged (decodes only in part): 04.1.jpeg\n"
                                             "Ikkinchi muallim — Muallim(sound)/08.1:\n"
                                             "  missing: 08.1.06.mp3\n"
@@ -307,6 +312,46 @@ void TestContentCheck::checker_refusesAFolderThatDoesNotExist()
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err,
              QStringLiteral("The content folder %1 does not exist.\n").arg(QDir::toNativeSeparators(folder)));
+}
+
+void TestContentCheck::checker_reportsTheFolderGeometry_data()
+{
+    QTest::addColumn<QByteArrayList>("edits"); // rows of the built-in table and what they become
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("report");
+    const QString head = QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: ");
+    QTest::newRow("absent") << QByteArrayList() << 0 << head + "none; the built-in hotspot geometry is in use.\n";
+    QTest::newRow("valid, a hotspot moved") << QByteArrayList{"01.1\t7\t279\t", "01.1\t7\t350\t"} << 0
+                                            << head + "valid; the courseware uses its hotspot geometry.\n";
+    QTest::newRow("each broken rule")
+        << QByteArrayList{"\t01.1/07\n", "\t01.1/08\n", "16.3\t1\t55\t12\t17\t16\tloudspeaker\t17.3/02\n", ""}
+        << 1
+        << head + "the courseware will not start with this hotspot geometry:\n"
+                  "  line 8: page 01.1, row 3, place 1 (hotspot 7) plays 01.1/08; the reading order needs 01.1/07 "
+                  "there.\n"
+                  "  page 16.3 has 12 loudspeakers; its verses need 13.\n";
+    QTest::newRow("a damaged line") << QByteArrayList{"01.1\t2\t196\t", "01.1\t2\t\t196\t"} << 1
+                                    << head + "the courseware will not start with this hotspot geometry:\n"
+                                              "  line 3: more than 8 tab-separated fields\n";
+}
+
+void TestContentCheck::checker_reportsTheFolderGeometry()
+{
+    QFETCH(QByteArrayList, edits);
+    if (!edits.isEmpty()) {
+        QByteArray text = HotspotTable::readEmbedded().table.toTsv();
+        for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+            QVERIFY2(text.contains(edits[i]), edits[i].constData());
+            text.replace(edits[i], edits[i + 1]);
+        }
+        writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), text);
+    }
+    const RunResult result = runChecker(m_dir->path());
+    QTEST(result.exitCode, "exitCode");
+    QFETCH(QString, report);
+    QCOMPARE(result.out.left(report.size()), report);
+    QVERIFY2(result.out.endsWith(QStringLiteral("the folder is complete.\n")), qPrintable(result.out));
+    QCOMPARE(result.err, QString());
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

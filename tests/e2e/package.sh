@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, unpacked into a scratch root, holding exactly the
-# program, the launcher, the desktop entry and the icon, the hotspot editor with its own entry and the
-# teacher's guide, with dependencies this machine has; the
-# installed launcher, pointed at the scratch content folder, starts the program there, which reaches
-# the menu and ends with exit code 0 from its exit mark.
+# program, the launcher, the desktop entry, the icon and the content checker, the hotspot editor with
+# its own entry and the teacher's guide, with dependencies this machine has; the installed checker,
+# run from elsewhere, reports on the scratch content folder; the installed launcher, pointed at that
+# folder, starts the program there, which reaches the menu and ends with exit code 0 from its exit mark.
 # Expects CPACK and SABOQ_BUILD_DIR besides what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 
@@ -15,7 +15,7 @@ deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-hotspots"
+expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots"
 expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
 expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
 expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png "
@@ -60,8 +60,18 @@ if message=$(SABOQ_CONTENT=$e2e_work/nowhere "$root/usr/bin/saboq" 2>&1); then
 fi
 [[ $message == *"$e2e_work/nowhere"* ]] || fail "the launcher did not name the missing folder: $message"
 
-# The launcher started elsewhere finds the program and its content in SABOQ_CONTENT.
+# The installed checker needs nothing beside it: run from another folder, it names what the content
+# folder lacks (all but the opening clip and the preset clip) and the geometry in use, and fails.
 cp -r "$(content_folder)/." "$root/opt/saboq/"
+status=0
+report=$(cd "$e2e_work" && "$root/usr/bin/saboq-check" "$root/opt/saboq") || status=$?
+[[ $status == 1 ]] || fail "the installed saboq-check ended with $status on an incomplete folder: $report"
+[[ $report == *"hotspots.tsv: none; the built-in hotspot geometry is in use."* ]] ||
+    fail "the installed saboq-check did not report the geometry: $report"
+[[ $(tail -n 1 <<<"$report") == "Content of $root/opt/saboq: 1,615 files checked, 1,613 missing, 0 damaged." ]] ||
+    fail "the installed saboq-check ends: $(tail -n 1 <<<"$report")"
+
+# The launcher started elsewhere finds the program and its content in SABOQ_CONTENT.
 export SABOQ_CONTENT=$root/opt/saboq
 SABOQ=$root/usr/bin/saboq
 start_display

@@ -9,26 +9,9 @@
 source "$(dirname "$0")/lib.sh"
 
 folder=$(content_folder)
-recording=$e2e_work/output.raw
-# What the program asks of SDL (44.1 kHz stereo float) and the disk driver writes as it is.
-rate=44100
-channels=2
+source "$(dirname "$0")/sound.sh"
 
-# tone FREQUENCY SECONDS FILE: an mp3 clip of one pure tone, amplitude 0.4.
-tone() {
-    mkdir -p "$(dirname "$3")"
-    sox -n -r 22050 -c 1 -b 16 "$e2e_work/tone.wav" synth "$2" sine "$1" vol 0.4
-    lame --quiet -V 9 -m m --resample 22.05 "$e2e_work/tone.wav" "$3"
-}
-basm_tone=2000
-tone $basm_tone 1 "$folder/Basm.mp3"
-# Page 01.1 has nine hotspots playing 01.01 to 01.09 (01.03 is the primer's preset clip): each its own tone.
-tones=$basm_tone
-for n in 1 2 3 4 5 6 7 8 9; do
-    tone $((400 + 150 * n)) 0.4 "$folder/Muallim(sound)/01.1/01.0$n.mp3"
-    tones+=,$((400 + 150 * n))
-done
-tone_of_clip() { echo $((400 + 150 * $1)); }
+primer_tones "$folder"
 
 # Pages 01.1 and 01.2 in plain colours; 04.1 (lesson 12) is missing.
 page_011="20 30 90"
@@ -51,37 +34,6 @@ document "$lesson_30" "$folder/HTML/Mabda-ul-qiroat1/30.htm"
 # file: a copy, not a link, beside the content.
 cp "$SABOQ" "$folder/Saboq"
 SABOQ=$folder/Saboq
-
-# mark: where the recording stands now, as a byte offset.
-mark() { stat -c %s "$recording" 2>/dev/null || echo 0; }
-# heard [--timeline] [FROM [TO]]: the tones of the recording between two marks.
-heard() { "$SABOQ_TONECHECK" --rate $rate --channels $channels --tones "$tones" "$recording" "$@"; }
-# expect_heard FROM TO TONES WHAT; a failure keeps the timeline of the whole recording.
-expect_heard() {
-    local got
-    got=$(heard "$1" "$2")
-    if [[ $got != "$3" ]]; then
-        heard --timeline >"$e2e_keep/recording-timeline.txt" || true
-        fail "$4: heard '$got' (bytes $1 to $2 of the recording), expected '$3'"
-    fi
-}
-
-# wait_heard FROM TONES SECONDS WHAT: waits until the recording since FROM holds TONES and then a
-# quarter of a second of silence; prints the mark where it stands then.
-wait_heard() {
-    local got now
-    for _ in $(seq $(($3 * 5))); do
-        now=$(mark)
-        got=$(heard "$1" "$now")
-        if [[ $got == "$2" && -z $(heard $((now - rate * channels * 4 / 4)) "$now") ]]; then
-            echo "$now"
-            return 0
-        fi
-        sleep 0.2
-    done
-    heard --timeline >"$e2e_keep/recording-timeline.txt" || true
-    fail "$4: heard '$got' (bytes $1 to $now of the recording), expected '$2'"
-}
 
 # The one visible screen covers the display exactly, also where a window manager places it.
 expect_covers_display() {

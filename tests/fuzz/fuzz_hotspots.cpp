@@ -3,9 +3,11 @@
 //
 // The reader of the hotspot geometry table fed arbitrary bytes as the table's file. Every input must
 // end in a table or in an error naming the file and the line; a table read must be written back
-// unchanged by toTsv, and the checks that judge a table must run on it.
+// unchanged by toTsv, and the checks that judge a table must run on it; each finding of the rules
+// about one hotspot names a line of the file.
 #include "fuzzsupport.h"
 #include "primerdata/builtingeometry.h"
+#include "primerdata/geometryrules.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
@@ -38,5 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)saboq::readingRows(page);
     }
     (void)saboq::checkHotspotTable(result.table);
+    const int lines = int(QByteArrayView(data, size).count('\n')) + 1;
+    for (const saboq::GeometryFinding& finding : saboq::checkGeometry(result.table)) {
+        if (finding.text.isEmpty() || finding.textUz.isEmpty() || finding.line < 0 || finding.line > lines)
+            fail(QStringLiteral("a finding without words or with line %1 of %2: %3")
+                     .arg(finding.line)
+                     .arg(lines)
+                     .arg(finding.text));
+    }
     return 0;
 }

@@ -4,9 +4,12 @@
 #include "courses/primer/primerscreen.h"
 #include "media/clipplayer.h"
 #include "media/pictureview.h"
+#include "media/error.h"
+#include "primerdata/contentgeometry.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "shell/controls.h"
+#include "shell/errorreporter.h"
 #include "testprogram.h"
 
 #include <QImage>
@@ -39,6 +42,8 @@ private slots:
     void outline_onlyOnTheHotspotUnderThePointer();
     void pressOnOneReleaseOnAnother_clicksNeither();
     void loudspeakers_areRaisedButtonsThatPlay();
+    void folderGeometry_placesTheHotspots();
+    void brokenFolderGeometry_stopsStartUp();
 
 private:
     TForm3& primer() const { return m_program->screen<TForm3>("Form3"); }
@@ -46,6 +51,8 @@ private:
     void enter(QSize display = {734, 467});
     void putPage(int lesson, QColor colour);
     void clickHotspot(int lesson, QPoint point);
+    // The built-in table with one row rewritten, as the content folder's geometry; the program built anew.
+    void restartWithFolderGeometry(const QByteArray& from, const QByteArray& to);
     // The first hotspot of a page in reading order.
     QPoint firstInReadingOrder(int lesson) const;
 
@@ -315,6 +322,51 @@ void TestPrimer::loudspeakers_areRaisedButtonsThatPlay()
     click(*it);
     QCOMPARE(primer().player().fileName(), QStringLiteral("Muallim(sound)\\17.3\\17.3.01.mp3"));
     QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);
+}
+
+void TestPrimer::restartWithFolderGeometry(const QByteArray& from, const QByteArray& to)
+{
+    m_program.reset();
+    QByteArray text = HotspotTable::readEmbedded().table.toTsv();
+    QVERIFY(text.contains(from));
+    text.replace(from, to);
+    QFile file(m_content->nativePath(QString::fromLatin1(ContentGeometry::kPath)));
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+    file.close();
+    m_program = std::make_unique<Program>();
+    m_program->create();
+}
+
+void TestPrimer::folderGeometry_placesTheHotspots()
+{
+    restartWithFolderGeometry("01.1\t7\t279\t162\t", "01.1\t7\t350\t162\t");
+    putPage(1, Qt::red);
+    enter();
+    click(primer().findChild<QWidget*>("B01"));
+    const HotspotLayer& layer = primer().hotspots(1);
+    const QRect moved = layer.placedRegion(7);
+    // The old place, 71 design pixels to the left, belongs to no hotspot now.
+    const QPoint old = moved.center() - QPoint(moved.width() * 71 / 55, 0);
+    clickHotspot(1, old);
+    QCOMPARE(primer().player().fileName(), TForm3::kPresetClip);
+    QCOMPARE(primer().player().state(), ClipPlayer::State::Ready);
+    clickHotspot(1, moved.center());
+    QCOMPARE(primer().player().fileName(), QStringLiteral("Muallim(sound)\\01.1\\01.07.mp3"));
+}
+
+void TestPrimer::brokenFolderGeometry_stopsStartUp()
+{
+    try {
+        restartWithFolderGeometry("\t01.1/07\n", "\t01.1/08\n");
+        QFAIL("start-up went on");
+    } catch (const Error& e) {
+        QCOMPARE(e.kind(), QStringLiteral("HotspotError"));
+        const QString box = startupFailureText(e.kind(), QStringLiteral("Saboq"), e.codeAddress(), e.message());
+        QVERIFY2(box.endsWith(QStringLiteral("\nImages/Muallim/hotspots.tsv, line 8: page 01.1, row 3, place 1 "
+                                             "(hotspot 7) plays 01.1/08; the reading order needs 01.1/07 there.\n")),
+                 qPrintable(box));
+    }
 }
 
 QTEST_MAIN(TestPrimer)

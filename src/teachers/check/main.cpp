@@ -1,8 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
+#include "geometrycheck.h"
 #include "media/error.h"
 #include "media/sdlaudioservice.h"
+#include "primerdata/contentgeometry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +39,8 @@ private:
 
 } // namespace
 
-// Exit codes: 0 every file is there and sound, 1 some are missing or damaged, 2 the command line is
-// wrong or the folder cannot be read.
+// Exit codes: 0 every file is there and sound, 1 some are missing or damaged or the folder's hotspot
+// geometry keeps the courseware from starting, 2 the command line is wrong or the folder cannot be read.
 int main(int argc, char* argv[])
 {
     // Opening a clip needs no sound output; the dummy driver keeps SDL from looking for one.
@@ -50,7 +52,8 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
         err << "usage: saboq-check FOLDER\n"
-               "Checks that FOLDER holds every content file the courseware asks for.\n";
+               "Checks that FOLDER holds every content file the courseware asks for, and that its\n"
+               "hotspot geometry (Images/Muallim/hotspots.tsv), where it has one, lets the courseware start.\n";
         return 2;
     }
     const QFileInfo folder(args[1]);
@@ -60,6 +63,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     try {
+        const ContentGeometry geometry = readContentGeometry(folder.absoluteFilePath());
+        out << describeGeometry(geometry);
         SdlAudioService audio;
         ContentReport report;
         {
@@ -67,7 +72,7 @@ int main(int argc, char* argv[])
             report = checkContent(folder.absoluteFilePath(), expectedContent(), audio, std::cref(progress));
         }
         out << describeReport(report);
-        return report.complete() ? 0 : 1;
+        return report.complete() && geometry.ok() ? 0 : 1;
     } catch (const Error& error) {
         err << error.message() << '\n';
         return 2;

@@ -145,6 +145,8 @@ QList<ContentFile> expectedContent()
     for (const PageRecord& page : PageCatalogue::pages())
         files.append({kPrimer, page.picturePath, ContentKind::Picture});
 
+    // A folder's own geometry plays exactly these clips too: its rules give every page the clips of
+    // its row table, as the built-in geometry does.
     const HotspotTableResult table = HotspotTable::readEmbedded();
     if (!table.ok())
         throw Error(QStringLiteral("ContentError"), table.error);
