@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // --pages prints each page's figures; --draw FOLDER saves each scan with the true hotspots (green)
-    // and the suggested ones (red) over it.
+    // and the suggested ones (red) over it; SUGGEST_PAGE=04.1 takes that page alone.
     const bool verbose = app.arguments().contains(QStringLiteral("--pages"));
     const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
     const QString drawFolder = drawAt > 0 ? app.arguments().value(drawAt + 1) : QString();

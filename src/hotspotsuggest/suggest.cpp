@@ -7,7 +7,6 @@
 #include "primerdata/geometryrules.h"
 #include "primerdata/readingorder.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -121,7 +120,7 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
 }
 
 // Print lines, top to bottom: groups that share enough of their height.
-QList<Row> printLines(QList<Group> groups)
+QList<Row> printLines(QList<Group> groups, int height)
 {
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
     QList<QList<Group>> lines;
@@ -135,6 +134,24 @@ QList<Row> printLines(QList<Group> groups)
         } else {
             lines.last().append(g);
             bottom = std::max(bottom, g.core.bottom());
+        }
+    }
+    // A line of marks or short letters alone, close above or below a full line, belongs to it.
+    auto core = [](const QList<Group>& line) {
+        QRect box;
+        for (const Group& g : line)
+            box = box.united(g.core);
+        return box;
+    };
+    for (qsizetype i = 0; i + 1 < lines.size();) {
+        const QRect upper = core(lines[i]), lower = core(lines[i + 1]);
+        const int gap = lower.top() - upper.bottom();
+        const bool fragment = std::min(upper.height(), lower.height()) * 2 < height && gap * 2 < height;
+        if (gap <= 0 || fragment) {
+            lines[i] += lines[i + 1];
+            lines.removeAt(i + 1);
+        } else {
+            ++i;
         }
     }
     QList<Row> rows;
@@ -299,26 +316,13 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const bool speakers = pageId == kLoudspeakerPage;
     const PageInk ink = suggest::readPageInk(picture);
     const int height = textHeight(ink.blobs);
-    QList<Group> groups;
-    if (speakers) {
-        for (const InkBlob& b : ink.blobs)
-            groups.append(Group{b.box, b.area, b.box});
-    } else {
-        groups = letterGroups(ink.blobs, height);
-    }
+    QList<Group> groups = letterGroups(ink.blobs, height);
     if (groups.isEmpty())
         groups.append(Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
-    QList<Row> rows = printLines(groups);
-    if (qEnvironmentVariableIsSet("SUGGEST_DEBUG")) {
-        qDebug() << "tilt" << ink.tiltDegrees << "height" << height << "blobs" << ink.blobs.size();
-        for (const Row& r : rows)
-            qDebug() << "  row" << r.box << r.area << r.groups.size();
-        for (const Group& g : groups)
-            if (g.box.height() > 2 * height) qDebug() << "  tall" << g.box << g.area;
-    }
+    QList<Row> rows = printLines(groups, height);
     const int wantedRows = int(expected.size());
     if (!ink.blobs.isEmpty()) {
         // A line far lighter than the others (a page number, a drawing's edge) is not counted.
