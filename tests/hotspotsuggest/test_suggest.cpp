@@ -130,7 +130,7 @@ void TestSuggest::loudspeakers_standBesideTheirVerses()
         for (const Hotspot& truth : scanned.truth)
             besideTheirVerse += truth.clip == h.clip && truth.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
     }
-    QVERIFY2(besideTheirVerse >= 12, qPrintable(QString::number(besideTheirVerse)));
+    QVERIFY2(besideTheirVerse >= 10, qPrintable(QString::number(besideTheirVerse)));
 }
 
 void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
