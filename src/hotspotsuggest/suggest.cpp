@@ -330,7 +330,10 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
         std::sort(sorted.begin(), sorted.end());
         const int median = sorted[sorted.size() / 2];
         for (qsizetype i = pieces.size() - 1; i >= 0 && pieces.size() > wanted; --i) {
-            if (areas[i] * 8 < median) {
+            const int before = i > 0 ? pieces[i].left() - pieces[i - 1].right() : INT_MAX;
+            const int after = i + 1 < pieces.size() ? pieces[i + 1].left() - pieces[i].right() : INT_MAX;
+            const bool isolated = std::min(before, after) > 3 * height && areas[i] * 3 < median;
+            if (areas[i] * 8 < median || isolated) {
                 pieces.removeAt(i);
                 areas.removeAt(i);
             }
