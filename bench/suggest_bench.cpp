@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     // --pages prints each page's figures; --draw FOLDER saves each scan with the true hotspots (green)
-    // and the suggested ones (red) over it.
+    // and the suggested ones (red) over it; SUGGEST_PAGE=04.1 takes that page alone.
     const bool verbose = app.arguments().contains(QStringLiteral("--pages"));
     const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
     const QString drawFolder = drawAt > 0 ? app.arguments().value(drawAt + 1) : QString();
@@ -85,18 +85,19 @@ int main(int argc, char** argv)
     QMap<QString, Tally> tallies;
     std::vector<double> ratios;
     double suggestTotal = 0, decodeTotal = 0;
-    int n = 0;
+    int n = 0, scans = 0;
     const QString only = qEnvironmentVariable("SUGGEST_PAGE");
+    // Every page once in every font, each time with its own tilt, light and soiling.
+    for (int round = 0; round < fonts.size(); ++round)
     for (const PageRecord& page : PageCatalogue::pages()) {
-        if (!only.isEmpty() && page.pageId != only) {
-            ++n;
-            continue;
-        }
-        scanned::ScanStyle style;
-        style.fontFamily = fonts[n % fonts.size()];
-        style.tiltDegrees = (n % 2 ? -1 : 1) * (1.0 + (n % 5) * 0.25);
-        style.seed = quint32(1000 + n);
         ++n;
+        if (!only.isEmpty() && page.pageId != only)
+            continue;
+        scanned::ScanStyle style;
+        style.fontFamily = fonts[(page.lesson + round) % fonts.size()];
+        style.tiltDegrees = (n % 2 ? -1 : 1) * (1.0 + ((n + 2 * round) % 5) * 0.25);
+        style.seed = quint32(1000 + n);
+        ++scans;
         const QList<Hotspot> builtIn = table.page(page.pageId);
         const scanned::ScannedPage scan = scanned::scanPage(page.pageId, builtIn, items, style);
         const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
@@ -108,13 +109,15 @@ int main(int argc, char** argv)
         const QImage picture = loadPictureFile(path).image;
         PageSuggestion suggestion;
         std::vector<double> decode, suggest;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < (round == 0 ? 5 : 1); ++i) {
             decode.push_back(bench::millisecondsOf([&] { loadPictureFile(path); }));
             suggest.push_back(bench::millisecondsOf([&] { suggestion = suggestPage(picture, page.pageId); }));
         }
-        ratios.push_back(bench::median(suggest) / bench::median(decode));
-        suggestTotal += bench::median(suggest);
-        decodeTotal += bench::median(decode);
+        if (round == 0) {
+            ratios.push_back(bench::median(suggest) / bench::median(decode));
+            suggestTotal += bench::median(suggest);
+            decodeTotal += bench::median(decode);
+        }
 
         int found = 0, right = 0;
         for (const Hotspot& truth : scan.truth) {
@@ -153,11 +156,11 @@ int main(int argc, char** argv)
                         qPrintable(style.fontFamily), found, qsizetype(scan.truth.size()), right,
                         qPrintable(suggestion.problems.join(u" | ")));
     }
-    std::printf("(a) 62 pages made to look scanned (tilt 1 to 2 degrees, blur, uneven light, grain, specks, "
+    std::printf("(a) %d scans of the 62 pages, each page once in each font (tilt 1 to 2 degrees, blur, uneven light, grain, specks, "
                 "JPEG quality 60, frame, page number; fonts %s):\n",
-                qPrintable(fonts.join(QStringLiteral(", "))));
-    std::printf("    %-10s %5s %6s %9s %14s %12s %13s\n", "kind", "pages", "items", "item hit", "right clip",
-                "worst page", "pages >=95%");
+                scans, qPrintable(fonts.join(QStringLiteral(", "))));
+    std::printf("    %-10s %5s %6s %9s %14s %12s %13s\n", "kind", "scans", "items", "item hit", "right clip",
+                "worst scan", "scans >=95%");
     Tally all;
     for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
         const Tally& t = it.value();
@@ -172,6 +175,6 @@ int main(int argc, char** argv)
                 all.pagesAt95, all.pages, all.pagesClean);
     std::printf("(b) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the pages %.2f "
                 "(%.1f ms against %.1f ms a page on average)\n",
-                bench::median(ratios), suggestTotal / n, decodeTotal / n);
+                bench::median(ratios), suggestTotal / double(ratios.size()), decodeTotal / double(ratios.size()));
     return 0;
 }

@@ -7,7 +7,6 @@
 #include "primerdata/geometryrules.h"
 #include "primerdata/readingorder.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -121,7 +120,7 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
 }
 
 // Print lines, top to bottom: groups that share enough of their height.
-QList<Row> printLines(QList<Group> groups)
+QList<Row> printLines(QList<Group> groups, int height)
 {
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
     QList<QList<Group>> lines;
@@ -135,6 +134,24 @@ QList<Row> printLines(QList<Group> groups)
         } else {
             lines.last().append(g);
             bottom = std::max(bottom, g.core.bottom());
+        }
+    }
+    // A line of marks or short letters alone, close above or below a full line, belongs to it.
+    auto core = [](const QList<Group>& line) {
+        QRect box;
+        for (const Group& g : line)
+            box = box.united(g.core);
+        return box;
+    };
+    for (qsizetype i = 0; i + 1 < lines.size();) {
+        const QRect upper = core(lines[i]), lower = core(lines[i + 1]);
+        const int gap = lower.top() - upper.bottom();
+        const bool fragment = std::min(upper.height(), lower.height()) * 2 < height && gap * 2 < height;
+        if (gap <= 0 || fragment) {
+            lines[i] += lines[i + 1];
+            lines.removeAt(i + 1);
+        } else {
+            ++i;
         }
     }
     QList<Row> rows;
@@ -194,6 +211,102 @@ QList<Row> fitRows(QList<Row> rows, int wanted)
     return rows;
 }
 
+// The print cut into exactly `wanted` rows at the deepest valleys of its horizontal projection: each
+// letter spreads its ink over its height, so a descender that nearly meets the next line's ascender
+// adds little, while the lines' bodies stand out. Lines far lighter than the rest are left out first.
+QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
+{
+    std::vector<int> areas;
+    for (const Row& r : lines)
+        areas.push_back(r.area);
+    std::sort(areas.begin(), areas.end());
+    const int median = areas.empty() ? 0 : areas[areas.size() / 2];
+    QList<Group> groups;
+    for (const Row& r : lines)
+        if (r.area * 5 >= median)
+            groups += r.groups;
+    if (groups.isEmpty() || wanted < 1)
+        return {};
+    if (std::count_if(lines.begin(), lines.end(), [&](const Row& r) { return r.area * 5 >= median; }) == wanted) {
+        QList<Row> kept;
+        for (const Row& r : lines)
+            if (r.area * 5 >= median)
+                kept.append(r);
+        return kept;
+    }
+    // Crumbs (a frame's corner, a speck that passed for a letter) neither shape the profile nor bound it.
+    std::vector<int> groupAreas;
+    for (const Group& g : groups)
+        groupAreas.push_back(g.area);
+    std::sort(groupAreas.begin(), groupAreas.end());
+    const int typical = groupAreas[groupAreas.size() / 2];
+    QList<Group> crumbs;
+    for (qsizetype i = groups.size() - 1; i >= 0; --i)
+        if (groups[i].area * 5 < typical)
+            crumbs.append(groups.takeAt(i));
+
+    const int h = PageInk::kWorkingSize.height();
+    std::vector<double> profile(std::size_t(h), 0.0);
+    for (const Group& g : groups) {
+        const int top = std::clamp(g.core.top(), 0, h - 1), bottom = std::clamp(g.core.bottom(), top, h - 1);
+        const double share = double(g.area) / (bottom - top + 1);
+        for (int y = top; y <= bottom; ++y)
+            profile[std::size_t(y)] += share;
+    }
+    const int window = std::max(1, height / 8);
+    std::vector<double> smooth(profile.size(), 0.0);
+    for (int y = 0; y < h; ++y) {
+        double sum = 0;
+        int n = 0;
+        for (int d = -window; d <= window; ++d)
+            if (y + d >= 0 && y + d < h)
+                sum += profile[std::size_t(y + d)], ++n;
+        smooth[std::size_t(y)] = sum / n;
+    }
+    int first = h, last = 0;
+    for (const Group& g : groups)
+        first = std::min(first, g.core.center().y()), last = std::max(last, g.core.center().y());
+
+    // Valleys between the first and the last letter's middle: the middle of every run of lowest values.
+    struct Valley
+    {
+        int y;
+        double depth;
+    };
+    std::vector<Valley> valleys;
+    for (int y = first + 1; y < last; ++y) {
+        if (smooth[std::size_t(y)] > smooth[std::size_t(y - 1)])
+            continue;
+        int end = y;
+        while (end + 1 < last && smooth[std::size_t(end + 1)] == smooth[std::size_t(y)])
+            ++end;
+        if (end + 1 < h && smooth[std::size_t(end + 1)] > smooth[std::size_t(y)] &&
+            smooth[std::size_t(y - 1)] > smooth[std::size_t(y)])
+            valleys.push_back({(y + end) / 2, smooth[std::size_t(y)]});
+        y = end;
+    }
+    std::sort(valleys.begin(), valleys.end(), [](const Valley& a, const Valley& b) { return a.depth < b.depth; });
+    std::vector<int> cuts;
+    for (const Valley& v : valleys) {
+        if (int(cuts.size()) + 1 >= wanted)
+            break;
+        const bool apart = std::all_of(cuts.begin(), cuts.end(), [&](int c) { return std::abs(c - v.y) * 5 >= height * 4; });
+        if (apart)
+            cuts.push_back(v.y);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    QList<QList<Group>> bands(qsizetype(cuts.size() + 1));
+    for (const Group& g : groups + crumbs) {
+        const int y = g.core.center().y();
+        bands[std::upper_bound(cuts.begin(), cuts.end(), y) - cuts.begin()].append(g);
+    }
+    QList<Row> rows;
+    for (const auto& band : bands)
+        if (!band.isEmpty())
+            rows.append(rowOf(band));
+    return rows;
+}
+
 // Cuts a line into exactly `wanted` pieces, left to right, at its widest gaps; a piece too few is
 // made by halving the widest piece. found is what the gaps alone suggest, for the teacher.
 QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
@@ -201,11 +314,30 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
     QList<Group> groups = row.groups;
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.box.left() < b.box.left(); });
     QList<QRect> pieces;
+    QList<int> areas;
     for (const Group& g : groups) {
-        if (!pieces.isEmpty() && g.box.left() <= pieces.last().right())
+        if (!pieces.isEmpty() && g.box.left() <= pieces.last().right()) {
             pieces.last() = pieces.last().united(g.box);
-        else
+            areas.last() += g.area;
+        } else {
             pieces.append(g.box);
+            areas.append(g.area);
+        }
+    }
+    // A crumb standing alone (a speck, the frame's edge) is no item, while there are pieces to spare.
+    if (pieces.size() > wanted) {
+        QList<int> sorted = areas;
+        std::sort(sorted.begin(), sorted.end());
+        const int median = sorted[sorted.size() / 2];
+        for (qsizetype i = pieces.size() - 1; i >= 0 && pieces.size() > wanted; --i) {
+            const int before = i > 0 ? pieces[i].left() - pieces[i - 1].right() : INT_MAX;
+            const int after = i + 1 < pieces.size() ? pieces[i + 1].left() - pieces[i].right() : INT_MAX;
+            const bool isolated = std::min(before, after) > 3 * height && areas[i] * 3 < median;
+            if (areas[i] * 8 < median || isolated) {
+                pieces.removeAt(i);
+                areas.removeAt(i);
+            }
+        }
     }
     std::vector<int> gaps;
     for (qsizetype i = 1; i < pieces.size(); ++i)
@@ -299,26 +431,13 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const bool speakers = pageId == kLoudspeakerPage;
     const PageInk ink = suggest::readPageInk(picture);
     const int height = textHeight(ink.blobs);
-    QList<Group> groups;
-    if (speakers) {
-        for (const InkBlob& b : ink.blobs)
-            groups.append(Group{b.box, b.area, b.box});
-    } else {
-        groups = letterGroups(ink.blobs, height);
-    }
+    QList<Group> groups = letterGroups(ink.blobs, height);
     if (groups.isEmpty())
         groups.append(Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
-    QList<Row> rows = printLines(groups);
-    if (qEnvironmentVariableIsSet("SUGGEST_DEBUG")) {
-        qDebug() << "tilt" << ink.tiltDegrees << "height" << height << "blobs" << ink.blobs.size();
-        for (const Row& r : rows)
-            qDebug() << "  row" << r.box << r.area << r.groups.size();
-        for (const Group& g : groups)
-            if (g.box.height() > 2 * height) qDebug() << "  tall" << g.box << g.area;
-    }
+    QList<Row> rows = printLines(groups, height);
     const int wantedRows = int(expected.size());
     if (!ink.blobs.isEmpty()) {
         // A line far lighter than the others (a page number, a drawing's edge) is not counted.
@@ -330,6 +449,25 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         const auto found = std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
         if (found != wantedRows)
             result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+    }
+    if (!ink.blobs.isEmpty()) {
+        // Two ways to the page's rows: joining the found lines that stand closest, or cutting the
+        // projection at its deepest valleys. The one whose rows cut best into the row table's item
+        // counts wins; on a tie, the lines as found.
+        auto misfits = [&](const QList<Row>& candidate) {
+            if (candidate.size() != wantedRows)
+                return INT_MAX;
+            int off = 0;
+            for (int r = 0; r < wantedRows; ++r) {
+                int found = 0;
+                cutLine(candidate[r], int(expected[r].size()), height, found);
+                off += found != int(expected[r].size());
+            }
+            return off;
+        };
+        const QList<Row> joined = fitRows(rows, wantedRows);
+        const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
+        rows = misfits(cut) < misfits(joined) ? cut : joined;
     }
     rows = fitRows(rows, wantedRows);
     while (rows.size() < wantedRows) // a page without print: bands down the page
