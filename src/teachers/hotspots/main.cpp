@@ -9,6 +9,7 @@
 #include "messagebox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScreen>
@@ -31,10 +32,20 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("saboq-hotspots"));
     QString folder = argc >= 2 ? app.arguments().at(1) : QString();
     if (folder.isEmpty()) {
-        folder = QFileDialog::getExistingDirectory(nullptr,
-                                                   QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
-        if (folder.isEmpty())
+        QFileDialog chooser(nullptr, QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
+        chooser.setFileMode(QFileDialog::Directory);
+        chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        chooser.setLabelText(QFileDialog::LookIn, QStringLiteral("Qayerda:"));
+        chooser.setLabelText(QFileDialog::FileName, QStringLiteral("Papka:"));
+        chooser.setLabelText(QFileDialog::FileType, QStringLiteral("Turi:"));
+        chooser.setLabelText(QFileDialog::Accept, QStringLiteral("Tanlash"));
+        chooser.setLabelText(QFileDialog::Reject, QStringLiteral("Bekor qilish"));
+        // Where the package puts the courseware and its content.
+        chooser.setDirectory(QFileInfo(QStringLiteral("/opt/saboq")).isDir() ? QStringLiteral("/opt/saboq")
+                                                                             : QDir::homePath());
+        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
             return 0;
+        folder = chooser.selectedFiles().constFirst();
     }
     if (!QFileInfo(folder).isDir()) {
         const QString text = QStringLiteral("Papka topilmadi: %1").arg(QFileInfo(folder).absoluteFilePath());
