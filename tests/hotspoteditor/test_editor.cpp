@@ -96,6 +96,7 @@ private slots:
 
     void pages_showFoundAgainstNeeded();
     void deleteThenDraw_givesThePageItsClipBack();
+    void dragAndHandles_moveAndResize_data();
     void dragAndHandles_moveAndResize();
     void arrows_nudgeThePixel();
     void undoRedo_bringTheirPageBack();
@@ -239,8 +240,20 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
     QVERIFY(pageFindings(u"01.1", page).isEmpty());
 }
 
+void TestEditor::dragAndHandles_moveAndResize_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+    QTest::newRow("400 %") << 4.0;
+}
+
 void TestEditor::dragAndHandles_moveAndResize()
 {
+    QFETCH(double, zoom);
+    auto* zooms = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zooms->setCurrentIndex(zooms->findData(zoom));
+    QCOMPARE(canvas().zoom(), zoom);
     const QRect first = document().page(u"01.1").at(0).region; // 251, 93, 46 x 83
     const QPoint inside = first.center() + QPoint(0, -10);
     drag(inside, inside + QPoint(-6, 4));
@@ -251,9 +264,10 @@ void TestEditor::dragAndHandles_moveAndResize()
     const QRect moved = first.translated(-6, 4);
     const QPoint corner = canvas().toCanvas(moved).bottomRight();
     QTest::mousePress(&canvas(), Qt::LeftButton, {}, corner);
-    QTest::mouseMove(&canvas(), corner + QPoint(10, 5));
-    QTest::mouseMove(&canvas(), corner + QPoint(20, 10));
-    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, corner + QPoint(20, 10));
+    const QPoint pull = canvas().toCanvas(QPoint(10, 5)) - canvas().toCanvas(QPoint(0, 0));
+    QTest::mouseMove(&canvas(), corner + pull / 2);
+    QTest::mouseMove(&canvas(), corner + pull);
+    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, corner + pull);
     QCOMPARE(document().page(u"01.1").at(0).region, QRect(moved.topLeft(), moved.size() + QSize(10, 5)));
 
     // A click without a drag selects and changes nothing.

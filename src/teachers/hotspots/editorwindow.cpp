@@ -72,6 +72,7 @@ bool EditorWindow::openTable()
             QMessageBox::Yes)
             return false;
         opened.table = HotspotTable::readEmbedded().table;
+        opened.source = TableFile::Source::BuiltIn;
     }
     m_document = std::make_unique<HotspotDocument>(opened.table);
 
@@ -161,7 +162,10 @@ bool EditorWindow::openTable()
     refreshTitle();
     if (opened.source == TableFile::Source::BuiltIn)
         statusBar()->showMessage(
-            QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi."));
+            opened.error.isEmpty()
+                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
+                : QStringLiteral(
+                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
     return true;
 }
 
