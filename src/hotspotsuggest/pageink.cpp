@@ -233,7 +233,7 @@ PageInk readPageInk(const QImage& picture)
         const bool corner = longer >= h / 6 && areas[i] * 12 < b.width() * b.height();
         // Thin strokes along the page's edges are what is left of a broken frame line.
         const int edge = std::min({b.left(), b.top(), w - 1 - b.right(), h - 1 - b.bottom()});
-        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 5 * shorter && shorter <= 3 * PageInk::kPixelsPerUnit;
+        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 4 * shorter && shorter <= 5 * PageInk::kPixelsPerUnit;
         kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner && !frameCrumb;
     }
 
