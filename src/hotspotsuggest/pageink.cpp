@@ -102,24 +102,27 @@ Grey paperTone(const Grey& g)
     return tone;
 }
 
-// How much darker than its paper each pixel is, over a 3 x 3 neighbourhood so that grain averages out.
+// How much darker than its paper each pixel is, over a 3 x 3 neighbourhood so that grain averages out
+// (a separable box sum, the edges repeating their outermost pixels).
 std::vector<int> darkness(const Grey& g, const Grey& tone)
 {
+    const int w = g.width, h = g.height;
+    std::vector<int> rows(g.v.size());
+    for (int y = 0; y < h; ++y) {
+        const int* in = &g.v[std::size_t(y) * w];
+        int* out = &rows[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            out[x] = in[std::max(x - 1, 0)] + in[x] + in[std::min(x + 1, w - 1)];
+    }
     std::vector<int> d(g.v.size());
-    for (int y = 0; y < g.height; ++y) {
-        for (int x = 0; x < g.width; ++x) {
-            int sum = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int xx = x + dx, yy = y + dy;
-                    if (xx >= 0 && yy >= 0 && xx < g.width && yy < g.height) {
-                        sum += g.at(xx, yy);
-                        ++n;
-                    }
-                }
-            }
-            d[std::size_t(y) * g.width + x] = std::max(0, tone.at(x, y) - sum / n);
-        }
+    for (int y = 0; y < h; ++y) {
+        const int* above = &rows[std::size_t(std::max(y - 1, 0)) * w];
+        const int* here = &rows[std::size_t(y) * w];
+        const int* below = &rows[std::size_t(std::min(y + 1, h - 1)) * w];
+        const int* paper = &tone.v[std::size_t(y) * w];
+        int* out = &d[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+            out[x] = std::max(0, paper[x] - (above[x] + here[x] + below[x]) / 9);
     }
     return d;
 }
@@ -146,13 +149,16 @@ struct InkPixel
     int x, y, blob;
 };
 
-double profileSharpness(const std::vector<InkPixel>& pixels, double angle, QPointF centre, int height)
+// How sharp the rows of the print stand when it is turned by angle: the sum of squares of its
+// horizontal projection, taking every step-th ink pixel.
+double profileSharpness(const std::vector<InkPixel>& pixels, double angle, QPointF centre, int height, int step)
 {
     const double s = std::sin(angle), c = std::cos(angle);
-    const int offset = height / 2;
+    const double offset = height / 2 + centre.y() + 0.5;
     std::vector<int> profile(std::size_t(height) * 2, 0);
-    for (const InkPixel& p : pixels) {
-        const int y = int(std::lround(centre.y() + s * (p.x - centre.x()) + c * (p.y - centre.y()))) + offset;
+    for (std::size_t i = 0; i < pixels.size(); i += std::size_t(step)) {
+        const InkPixel& p = pixels[i];
+        const int y = int(offset + s * (p.x - centre.x()) + c * (p.y - centre.y()));
         if (y >= 0 && y < int(profile.size()))
             ++profile[std::size_t(y)];
     }
@@ -227,7 +233,7 @@ PageInk readPageInk(const QImage& picture)
         const bool corner = longer >= h / 6 && areas[i] * 12 < b.width() * b.height();
         // Thin strokes along the page's edges are what is left of a broken frame line.
         const int edge = std::min({b.left(), b.top(), w - 1 - b.right(), h - 1 - b.bottom()});
-        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 5 * shorter && shorter <= 3 * PageInk::kPixelsPerUnit;
+        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 4 * shorter && shorter <= 5 * PageInk::kPixelsPerUnit;
         kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner && !frameCrumb;
     }
 
@@ -239,16 +245,17 @@ PageInk readPageInk(const QImage& picture)
 
     const QPointF centre(w / 2.0, h / 2.0);
     const double radian = std::numbers::pi / 180.0;
-    double best = 0, bestScore = -1;
-    for (double deg = -kMaxTiltDegrees; deg <= kMaxTiltDegrees + 1e-9; deg += 0.1) {
-        const double score = profileSharpness(pixels, deg * radian, centre, h);
-        if (score > bestScore)
-            bestScore = score, best = deg;
-    }
-    for (double deg = best - 0.09; deg <= best + 0.09 + 1e-9; deg += 0.02) {
-        const double score = profileSharpness(pixels, deg * radian, centre, h);
-        if (score > bestScore)
-            bestScore = score, best = deg;
+    // Coarse to fine: the sharpness changes smoothly with the angle near its peak.
+    double best = 0;
+    double from = -kMaxTiltDegrees, to = kMaxTiltDegrees;
+    for (const auto& [stepDegrees, everyNth] : {std::pair{0.2, 3}, std::pair{0.04, 2}, std::pair{0.01, 1}}) {
+        double bestScore = -1;
+        for (double deg = from; deg <= to + 1e-9; deg += stepDegrees) {
+            const double score = profileSharpness(pixels, deg * radian, centre, h, everyNth);
+            if (score > bestScore)
+                bestScore = score, best = deg;
+        }
+        from = best - stepDegrees, to = best + stepDegrees;
     }
     ink.tiltDegrees = best;
 

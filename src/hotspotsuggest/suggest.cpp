@@ -95,7 +95,10 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
     QList<Group> letters;
     QList<InkBlob> marks;
     for (const InkBlob& b : blobs) {
-        if (b.box.height() > 4 * height) // a drawing, not print
+        // A drawing, not print: taller than any letter, or a wide open outline.
+        const bool sketch = std::min(b.box.width(), b.box.height()) * 5 > 9 * height &&
+                            b.area * 10 < b.box.width() * b.box.height();
+        if (b.box.height() * 2 > 5 * height || sketch)
             continue;
         if (std::max(b.box.height(), b.box.width()) * 20 >= height * 9)
             letters.append(Group{b.box, b.area, b.box});

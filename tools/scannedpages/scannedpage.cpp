@@ -42,6 +42,36 @@ void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, cons
     painter.drawText(rect, alignment, text);
 }
 
+// A primer's little drawing (a sun with its rays) wherever the page leaves room for one.
+void drawSketch(QPainter& painter, const QList<Hotspot>& hotspots)
+{
+    for (int size = 70; size >= 30; size -= 10) {
+        for (int y = 8; y + size <= 262; y += 4) {
+            for (int x = 8; x + size <= 422; x += 4) {
+                const QRect spot(x, y, size, size);
+                const bool free = std::none_of(hotspots.begin(), hotspots.end(), [&](const Hotspot& h) {
+                    return h.region.adjusted(-4, -4, 4, 4).intersects(spot);
+                });
+                if (!free)
+                    continue;
+                const QRectF area = onScan(spot);
+                const QPointF centre = area.center();
+                const double r = area.width() / 4;
+                painter.setPen(QPen(kInk, 2.5));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(centre, r, r);
+                for (int ray = 0; ray < 8; ++ray) {
+                    const double a = ray * M_PI / 4;
+                    painter.drawLine(centre + QPointF(std::cos(a), std::sin(a)) * r,
+                                     centre + QPointF(std::cos(a), std::sin(a)) * r * 1.9);
+                }
+                painter.setPen(kInk);
+                return;
+            }
+        }
+    }
+}
+
 QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
                const QString& family)
 {
@@ -62,6 +92,7 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
     painter.drawText(QRectF(0, kScanSize.height() - 17, kScanSize.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("— %1 —").arg(page ? page->lesson + 3 : 0));
 
+    drawSketch(painter, hotspots);
     for (const Hotspot& h : hotspots) {
         const QRectF box = onScan(h.region).intersected(QRectF(QPointF(), QSizeF(kScanSize)));
         if (h.kind == HotspotKind::Loudspeaker) {
