@@ -26,7 +26,6 @@ constexpr int kMinHeight = 35 * kPx;
 constexpr int kMargin = 4 * kPx;     // around an item's ink
 constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
 constexpr QStringView kLoudspeakerPage = u"16.3";
-const QRect kPanel(0, 0, 430, 270);
 
 // Letters, their dots and marks, in the straightened page's working pixels.
 struct Group
@@ -400,14 +399,14 @@ QRect designRegion(const PageInk& ink, const QRectF& box)
     const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
     QRect region(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(w)),
                  int(std::lround(h)));
-    if (region.left() < kPanel.left())
-        region.moveLeft(kPanel.left());
-    if (region.right() > kPanel.right())
-        region.moveRight(kPanel.right());
-    if (region.top() < kPanel.top())
-        region.moveTop(kPanel.top());
-    if (region.bottom() > kPanel.bottom() - 4)
-        region.moveBottom(kPanel.bottom() - 4);
+    if (region.left() < kPagePanelArea.left())
+        region.moveLeft(kPagePanelArea.left());
+    if (region.right() > kPagePanelArea.right())
+        region.moveRight(kPagePanelArea.right());
+    if (region.top() < kPagePanelArea.top())
+        region.moveTop(kPagePanelArea.top());
+    if (region.bottom() > kPagePanelArea.bottom() - 4)
+        region.moveBottom(kPagePanelArea.bottom() - 4);
     return region;
 }
 
@@ -449,19 +448,6 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     QList<Row> rows = printLines(groups, height);
     const int wantedRows = int(expected.size());
     if (!ink.blobs.isEmpty()) {
-        // A line far lighter than the others (a page number, a drawing's edge) is not counted.
-        std::vector<int> areas;
-        for (const Row& r : rows)
-            areas.push_back(r.area);
-        std::sort(areas.begin(), areas.end());
-        const int median = areas[areas.size() / 2];
-        const auto found =
-            std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
-        if (found != wantedRows)
-            result.problems
-                << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
-    }
-    if (!ink.blobs.isEmpty()) {
         // Two ways to the page's rows: joining the found lines that stand closest, or cutting the
         // projection at its deepest valleys. The one whose rows cut best into the row table's item
         // counts wins; on a tie, the lines as found.
@@ -478,7 +464,22 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         };
         const QList<Row> joined = fitRows(rows, wantedRows);
         const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
-        rows = misfits(cut) < misfits(joined) ? cut : joined;
+        const bool takeCut = misfits(cut) < misfits(joined);
+        // The count of lines as found tells the teacher more, but only where the rows came out wrong;
+        // a line far lighter than the others (a page number, a drawing's edge) is not counted.
+        if (std::min(misfits(cut), misfits(joined)) > 0) {
+            std::vector<int> areas;
+            for (const Row& r : rows)
+                areas.push_back(r.area);
+            std::sort(areas.begin(), areas.end());
+            const int median = areas[areas.size() / 2];
+            const auto found =
+                std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
+            if (found != wantedRows)
+                result.problems
+                    << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+        }
+        rows = takeCut ? cut : joined;
     }
     rows = fitRows(rows, wantedRows);
     while (rows.size() < wantedRows) // a page without print: bands down the page
