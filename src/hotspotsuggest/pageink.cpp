@@ -12,7 +12,7 @@ namespace saboq::suggest {
 
 namespace {
 
-constexpr int kBlock = 16;          // background is estimated per block of this many pixels square
+constexpr int kBlock = 16;           // background is estimated per block of this many pixels square
 constexpr int kMinimumContrast = 18; // below this a darker patch is paper grain, whatever the page
 constexpr double kMaxTiltDegrees = 3.0;
 
@@ -93,7 +93,8 @@ Grey paperTone(const Grey& g)
             const double fx = std::clamp((x + 0.5) / kBlock - 0.5, 0.0, gw - 1.0);
             const int x0 = int(fx), x1 = std::min(x0 + 1, gw - 1);
             const double wx = fx - x0, wy = fy - y0;
-            const double top = block[std::size_t(y0) * gw + x0] * (1 - wx) + block[std::size_t(y0) * gw + x1] * wx;
+            const double top =
+                block[std::size_t(y0) * gw + x0] * (1 - wx) + block[std::size_t(y0) * gw + x1] * wx;
             const double bottom =
                 block[std::size_t(y1) * gw + x0] * (1 - wx) + block[std::size_t(y1) * gw + x1] * wx;
             tone.v[std::size_t(y) * g.width + x] = int(top * (1 - wy) + bottom * wy);
@@ -151,7 +152,8 @@ struct InkPixel
 
 // How sharp the rows of the print stand when it is turned by angle: the sum of squares of its
 // horizontal projection, taking every step-th ink pixel.
-double profileSharpness(const std::vector<InkPixel>& pixels, double angle, QPointF centre, int height, int step)
+double profileSharpness(const std::vector<InkPixel>& pixels, double angle, QPointF centre, int height,
+                        int step)
 {
     const double s = std::sin(angle), c = std::cos(angle);
     const double offset = height / 2 + centre.y() + 0.5;
@@ -233,7 +235,8 @@ PageInk readPageInk(const QImage& picture)
         const bool corner = longer >= h / 6 && areas[i] * 12 < b.width() * b.height();
         // Thin strokes along the page's edges are what is left of a broken frame line.
         const int edge = std::min({b.left(), b.top(), w - 1 - b.right(), h - 1 - b.bottom()});
-        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 4 * shorter && shorter <= 5 * PageInk::kPixelsPerUnit;
+        const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 4 * shorter &&
+                                shorter <= 5 * PageInk::kPixelsPerUnit;
         kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner && !frameCrumb;
     }
 

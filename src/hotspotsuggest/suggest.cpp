@@ -23,15 +23,14 @@ constexpr int kPx = PageInk::kPixelsPerUnit;
 // The smallest hotspot the primer has, so that a child's click finds every item.
 constexpr int kMinWidth = 27 * kPx;
 constexpr int kMinHeight = 35 * kPx;
-constexpr int kMargin = 4 * kPx;       // around an item's ink
-constexpr int kSpeakerGap = 4 * kPx;   // between a loudspeaker and the end of its verse
+constexpr int kMargin = 4 * kPx;     // around an item's ink
+constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
 constexpr QStringView kLoudspeakerPage = u"16.3";
-const QRect kPanel(0, 0, 430, 270);
 
 // Letters, their dots and marks, in the straightened page's working pixels.
 struct Group
 {
-    QRect box;  // with its marks
+    QRect box; // with its marks
     int area = 0;
     QRect core; // the letters alone, which tell the lines apart
 };
@@ -42,7 +41,6 @@ struct Row
     QRect box;
     int area = 0;
 };
-
 
 QRect united(const QList<Group>& groups)
 {
@@ -125,7 +123,8 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
 // Print lines, top to bottom: groups that share enough of their height.
 QList<Row> printLines(QList<Group> groups, int height)
 {
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
     QList<QList<Group>> lines;
     int bottom = 0;
     for (const Group& g : groups) {
@@ -195,9 +194,8 @@ QList<Row> fitRows(QList<Row> rows, int wanted)
             return a.box.height() < b.box.height();
         });
         QList<Group> groups = tallest->groups;
-        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-            return a.box.center().y() < b.box.center().y();
-        });
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group& a, const Group& b) { return a.box.center().y() < b.box.center().y(); });
         if (groups.size() < 2)
             break;
         qsizetype cut = 1;
@@ -230,7 +228,8 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
             groups += r.groups;
     if (groups.isEmpty() || wanted < 1)
         return {};
-    if (std::count_if(lines.begin(), lines.end(), [&](const Row& r) { return r.area * 5 >= median; }) == wanted) {
+    if (std::count_if(lines.begin(), lines.end(), [&](const Row& r) { return r.area * 5 >= median; }) ==
+        wanted) {
         QList<Row> kept;
         for (const Row& r : lines)
             if (r.area * 5 >= median)
@@ -288,12 +287,14 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
             valleys.push_back({(y + end) / 2, smooth[std::size_t(y)]});
         y = end;
     }
-    std::sort(valleys.begin(), valleys.end(), [](const Valley& a, const Valley& b) { return a.depth < b.depth; });
+    std::sort(valleys.begin(), valleys.end(),
+              [](const Valley& a, const Valley& b) { return a.depth < b.depth; });
     std::vector<int> cuts;
     for (const Valley& v : valleys) {
         if (int(cuts.size()) + 1 >= wanted)
             break;
-        const bool apart = std::all_of(cuts.begin(), cuts.end(), [&](int c) { return std::abs(c - v.y) * 5 >= height * 4; });
+        const bool apart =
+            std::all_of(cuts.begin(), cuts.end(), [&](int c) { return std::abs(c - v.y) * 5 >= height * 4; });
         if (apart)
             cuts.push_back(v.y);
     }
@@ -315,7 +316,8 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
 QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
 {
     QList<Group> groups = row.groups;
-    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.box.left() < b.box.left(); });
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.box.left() < b.box.left(); });
     QList<QRect> pieces;
     QList<int> areas;
     for (const Group& g : groups) {
@@ -356,7 +358,8 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
         found = int(pieces.size());
     } else if (wanted >= 2) {
         const int weakestChosen = ranked[std::size_t(wanted - 2)];
-        const int strongestLeft = std::cmp_less(wanted - 1, ranked.size()) ? ranked[std::size_t(wanted - 1)] : 0;
+        const int strongestLeft =
+            std::cmp_less(wanted - 1, ranked.size()) ? ranked[std::size_t(wanted - 1)] : 0;
         // Too narrow to part items, or hardly wider than a gap that is not taken: the cut is a guess.
         if (weakestChosen <= space || (strongestLeft > space && weakestChosen * 10 < strongestLeft * 13))
             found = clear + 1;
@@ -374,8 +377,9 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
         pieces.removeAt(join);
     }
     while (pieces.size() < wanted && !pieces.isEmpty()) {
-        const auto widest = std::max_element(pieces.begin(), pieces.end(),
-                                             [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
+        const auto widest =
+            std::max_element(pieces.begin(), pieces.end(),
+                             [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
         const QRect whole = *widest;
         const int half = whole.width() / 2;
         const qsizetype at = widest - pieces.begin();
@@ -395,14 +399,14 @@ QRect designRegion(const PageInk& ink, const QRectF& box)
     const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
     QRect region(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(w)),
                  int(std::lround(h)));
-    if (region.left() < kPanel.left())
-        region.moveLeft(kPanel.left());
-    if (region.right() > kPanel.right())
-        region.moveRight(kPanel.right());
-    if (region.top() < kPanel.top())
-        region.moveTop(kPanel.top());
-    if (region.bottom() > kPanel.bottom() - 4)
-        region.moveBottom(kPanel.bottom() - 4);
+    if (region.left() < kPagePanelArea.left())
+        region.moveLeft(kPagePanelArea.left());
+    if (region.right() > kPagePanelArea.right())
+        region.moveRight(kPagePanelArea.right());
+    if (region.top() < kPagePanelArea.top())
+        region.moveTop(kPagePanelArea.top());
+    if (region.bottom() > kPagePanelArea.bottom() - 4)
+        region.moveBottom(kPagePanelArea.bottom() - 4);
     return region;
 }
 
@@ -436,23 +440,13 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const int height = textHeight(ink.blobs);
     QList<Group> groups = letterGroups(ink.blobs, height);
     if (groups.isEmpty())
-        groups.append(Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
+        groups.append(
+            Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
     QList<Row> rows = printLines(groups, height);
     const int wantedRows = int(expected.size());
-    if (!ink.blobs.isEmpty()) {
-        // A line far lighter than the others (a page number, a drawing's edge) is not counted.
-        std::vector<int> areas;
-        for (const Row& r : rows)
-            areas.push_back(r.area);
-        std::sort(areas.begin(), areas.end());
-        const int median = areas[areas.size() / 2];
-        const auto found = std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
-        if (found != wantedRows)
-            result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
-    }
     if (!ink.blobs.isEmpty()) {
         // Two ways to the page's rows: joining the found lines that stand closest, or cutting the
         // projection at its deepest valleys. The one whose rows cut best into the row table's item
@@ -470,7 +464,22 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         };
         const QList<Row> joined = fitRows(rows, wantedRows);
         const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
-        rows = misfits(cut) < misfits(joined) ? cut : joined;
+        const bool takeCut = misfits(cut) < misfits(joined);
+        // The count of lines as found tells the teacher more, but only where the rows came out wrong;
+        // a line far lighter than the others (a page number, a drawing's edge) is not counted.
+        if (std::min(misfits(cut), misfits(joined)) > 0) {
+            std::vector<int> areas;
+            for (const Row& r : rows)
+                areas.push_back(r.area);
+            std::sort(areas.begin(), areas.end());
+            const int median = areas[areas.size() / 2];
+            const auto found =
+                std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
+            if (found != wantedRows)
+                result.problems
+                    << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+        }
+        rows = takeCut ? cut : joined;
     }
     rows = fitRows(rows, wantedRows);
     while (rows.size() < wantedRows) // a page without print: bands down the page
@@ -539,7 +548,8 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
             at += row.size();
         }
         if (!checkPageGeometry(pageId, result.hotspots).isEmpty())
-            result.problems << QStringLiteral("Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
+            result.problems << QStringLiteral(
+                "Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
     }
     return result;
 }

@@ -1,12 +1,11 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/suggest.h"
-
+#include "media/error.h"
+#include "media/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
-#include "media/error.h"
-#include "media/picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +44,8 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     }
     const QFileInfo folderInfo(arguments.first());
     if (!folderInfo.isDir() || !folderInfo.isReadable()) {
-        err << QStringLiteral("Papkani o'qib bo'lmadi: %1\n").arg(QDir::toNativeSeparators(folderInfo.absoluteFilePath()));
+        err << QStringLiteral("Papkani o'qib bo'lmadi: %1\n")
+                   .arg(QDir::toNativeSeparators(folderInfo.absoluteFilePath()));
         return 2;
     }
     const QDir folder(folderInfo.absoluteFilePath());

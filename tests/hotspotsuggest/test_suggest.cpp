@@ -45,10 +45,12 @@ void TestSuggest::initTestCase()
     m_items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
     m_fonts = scanned::scanFonts();
     QVERIFY(!m_items.isEmpty());
-    QVERIFY2(!m_fonts.isEmpty(), "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
+    QVERIFY2(!m_fonts.isEmpty(),
+             "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
     QVERIFY(m_folder.isValid());
     // A content folder with a readable scan of 12.2, a blank 04.1 and no 05.1.
-    writeFile(QStringLiteral("Images/Muallim/12.2.jpeg"), scan(QStringLiteral("12.2"), m_fonts.last(), 1.0).jpeg);
+    writeFile(QStringLiteral("Images/Muallim/12.2.jpeg"),
+              scan(QStringLiteral("12.2"), m_fonts.last(), 1.0).jpeg);
     QImage blank(640, 400, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QByteArray bytes;
@@ -128,7 +130,8 @@ void TestSuggest::loudspeakers_standBesideTheirVerses()
         QCOMPARE(h.kind, HotspotKind::Loudspeaker);
         QCOMPARE(h.region.size(), QSize(17, 16));
         for (const Hotspot& truth : scanned.truth)
-            besideTheirVerse += truth.clip == h.clip && truth.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
+            besideTheirVerse +=
+                truth.clip == h.clip && truth.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
     }
     QVERIFY2(besideTheirVerse >= 10, qPrintable(QString::number(besideTheirVerse)));
 }
@@ -159,7 +162,8 @@ void TestSuggest::command_exitCodes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errorNames");
     QTest::newRow("a readable scan obeys the rules") << QStringList{"12.2"} << true << 0 << "";
-    QTest::newRow("a blank picture needs a teacher's hand") << QStringList{"12.2", "04.1"} << true << 1 << "04.1:";
+    QTest::newRow("a blank picture needs a teacher's hand")
+        << QStringList{"12.2", "04.1"} << true << 1 << "04.1:";
     QTest::newRow("a missing picture cannot be read") << QStringList{"05.1"} << true << 2 << "05.1";
     QTest::newRow("an unknown page") << QStringList{"17.1"} << true << 2 << "17.1";
     QTest::newRow("no such folder") << QStringList{} << false << 2 << "no-such-folder";
@@ -205,4 +209,3 @@ void TestSuggest::command_takesOtherPagesFromTheFolderTable()
 
 QTEST_MAIN(TestSuggest)
 #include "test_suggest.moc"
-

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTransform>
-
 #include <algorithm>
 #include <cmath>
 
@@ -89,7 +88,8 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
     painter.setFont(small);
     painter.setPen(kInk);
     const PageRecord* page = PageCatalogue::findPage(pageId);
-    painter.drawText(QRectF(0, kScanSize.height() - 17, kScanSize.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(QRectF(0, kScanSize.height() - 17, kScanSize.width(), 16),
+                     Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("— %1 —").arg(page ? page->lesson + 3 : 0));
 
     drawSketch(painter, hotspots);
@@ -98,14 +98,16 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
         if (h.kind == HotspotKind::Loudspeaker) {
             double limit = kScanSize.width() - 24;
             for (const Hotspot& other : hotspots) {
-                if (other.kind == HotspotKind::Loudspeaker && std::abs(other.region.top() - h.region.top()) < 20 &&
+                if (other.kind == HotspotKind::Loudspeaker &&
+                    std::abs(other.region.top() - h.region.top()) < 20 &&
                     other.region.left() > h.region.left())
                     limit = std::min(limit, onScan(other.region).left() - 16);
             }
             // The verse ends (on its left) right beside its loudspeaker, which the courseware draws.
             const QRectF line(box.right() + 4 * kScale, box.center().y() - 12 * kScale,
                               limit - box.right() - 4 * kScale, 24 * kScale);
-            drawFitted(painter, line, items.value(h.clip), family, int(15 * kScale), Qt::AlignLeft | Qt::AlignVCenter);
+            drawFitted(painter, line, items.value(h.clip), family, int(15 * kScale),
+                       Qt::AlignLeft | Qt::AlignVCenter);
             continue;
         }
         drawFitted(painter, box, items.value(h.clip, QStringLiteral("؟")), family, int(box.height() * 0.55),
@@ -141,7 +143,8 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
                          .scaled(kScanSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_RGB32);
     // Uneven light: darker towards one corner and along the binding, grain everywhere.
-    const double cornerX = random.bounded(2) ? 0 : kScanSize.width(), cornerY = random.bounded(2) ? 0 : kScanSize.height();
+    const double cornerX = random.bounded(2) ? 0 : kScanSize.width(),
+                 cornerY = random.bounded(2) ? 0 : kScanSize.height();
     const double diagonal = std::hypot(kScanSize.width(), kScanSize.height());
     for (int y = 0; y < blurred.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(blurred.scanLine(y));
@@ -160,7 +163,8 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
     for (int i = 0; i < 60; ++i) {
         painter.setBrush(QColor(0x40, 0x38, 0x30, 120 + int(random.bounded(120))));
         const double r = 0.6 + random.generateDouble() * 1.6;
-        painter.drawEllipse(QPointF(random.bounded(kScanSize.width()), random.bounded(kScanSize.height())), r, r);
+        painter.drawEllipse(QPointF(random.bounded(kScanSize.width()), random.bounded(kScanSize.height())), r,
+                            r);
     }
     return blurred;
 }
@@ -195,8 +199,8 @@ QStringList scanFonts()
     return families;
 }
 
-ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
-                     const ScanStyle& style)
+ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
+                     const QHash<QString, QString>& items, const ScanStyle& style)
 {
     ScannedPage scan;
     const QImage picture = soiled(printed(pageId, hotspots, items, style.fontFamily), style);

@@ -37,9 +37,9 @@ QHash<QString, QString> readItemTexts(const QString& path);
 QStringList scanFonts();
 
 // Prints every item of the page under its hotspot (page 16.3: each verse beginning right of its
-// loudspeaker), inside a double frame with a page number and a drawing where the page has room, then tilts, blurs, shades, soils and
-// compresses the picture like a cheap scan.
-ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
-                     const ScanStyle& style);
+// loudspeaker), inside a double frame with a page number and a drawing where the page has room, then tilts,
+// blurs, shades, soils and compresses the picture like a cheap scan.
+ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
+                     const QHash<QString, QString>& items, const ScanStyle& style);
 
 } // namespace saboq::scanned
