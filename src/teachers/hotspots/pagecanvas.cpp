@@ -323,18 +323,25 @@ void PageCanvas::paintEvent(QPaintEvent*)
         painter.drawRect(r);
 
         const QString number = QString::number(numbers[i]);
-        const QRect numberBox(r.topLeft() + QPoint(1, 1),
-                              QSize(metrics.horizontalAdvance(number) + 4, metrics.height()));
-        painter.fillRect(numberBox, selected ? kSelected : kOutline);
-        painter.setPen(Qt::white);
-        painter.drawText(numberBox, Qt::AlignCenter, number);
         // The clip by its number where it is the page's own folder; review pages name the folder too.
         const QString clip = h.clip.section(QLatin1Char('/'), 0, 0) == ownFolder
                                  ? h.clip.section(QLatin1Char('/'), 1)
                                  : h.clip;
+        const QSize numberSize(metrics.horizontalAdvance(number) + 4, metrics.height());
+        const QSize clipSize(metrics.horizontalAdvance(clip) + 4, metrics.height());
+        // Labels that would hide a small hotspot (a loudspeaker, at a low zoom) stand outside it.
+        const bool outside = r.width() < numberSize.width() + clipSize.width() + 4 ||
+                             r.height() < 2 * metrics.height() + 2 || h.kind == HotspotKind::Loudspeaker;
+        const QRect numberBox(outside ? r.topLeft() - QPoint(numberSize.width() + 1, 0)
+                                      : r.topLeft() + QPoint(1, 1),
+                              numberSize);
+        painter.fillRect(numberBox, selected ? kSelected : kOutline);
+        painter.setPen(Qt::white);
+        painter.drawText(numberBox, Qt::AlignCenter, number);
         if (!clip.isEmpty()) {
-            const QSize size(metrics.horizontalAdvance(clip) + 4, metrics.height());
-            const QRect clipBox(r.bottomRight() - QPoint(size.width(), size.height()), size);
+            const QRect clipBox(outside ? numberBox.bottomLeft() + QPoint(0, 1)
+                                        : r.bottomRight() - QPoint(clipSize.width(), clipSize.height()),
+                                clipSize);
             painter.fillRect(clipBox, QColor(255, 255, 255, 210));
             painter.setPen(Qt::black);
             painter.drawText(clipBox, Qt::AlignCenter, clip);
