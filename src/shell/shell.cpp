@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell.h"
 
+#include "builtinpictures.h"
 #include "errorreporter.h"
 #include "media/error.h"
 #include "screen.h"
@@ -9,13 +10,6 @@
 #include <QCoreApplication>
 
 #include <stdexcept>
-
-// The built-in pictures live in a static library: naming its resources here links them in for
-// every program that has a shell.
-static void initBuiltInPictures()
-{
-    Q_INIT_RESOURCE(assets);
-}
 
 namespace saboq {
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, unpacked into a scratch root, holding exactly the
-# program, the launcher, the desktop entry, the icon and the content checker, with dependencies this
-# machine has; the installed checker, run from elsewhere, reports on the scratch content folder; the
-# installed launcher, pointed at that folder, starts the program there, which reaches the menu and
-# ends with exit code 0 from its exit mark.
+# program, the launcher, the desktop entry, the icon and the content checker, the hotspot editor with
+# its own entry and the teacher's guide, with dependencies this machine has; the installed checker,
+# run from elsewhere, reports on the scratch content folder; the installed launcher, pointed at that
+# folder, starts the program there, which reaches the menu and ends with exit code 0 from its exit mark.
 # Expects CPACK and SABOQ_BUILD_DIR besides what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 
@@ -15,7 +15,9 @@ deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-check ./usr/share/applications/saboq.desktop"
+expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots"
+expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
+expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
 expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png "
 [[ $files == "$expected" ]] || fail "the package holds '$files', expected '$expected'"
 
@@ -45,6 +47,10 @@ root=$e2e_work/root
 dpkg-deb -x "$deb" "$root"
 grep -qx 'Exec=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry does not run saboq"
 grep -qx 'Icon=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry names no icon saboq"
+grep -qx 'Exec=saboq-hotspots' "$root/usr/share/applications/saboq-hotspots.desktop" ||
+    fail "the teachers' desktop entry does not run saboq-hotspots"
+grep -qx 'Categories=Education;' "$root/usr/share/applications/saboq-hotspots.desktop" ||
+    fail "the teachers' desktop entry is not in the Education menu"
 [[ $(identify -format %wx%h "$root/usr/share/icons/hicolor/128x128/apps/saboq.png") == 128x128 ]] ||
     fail "the icon is not 128x128"
 

@@ -55,8 +55,13 @@ while IFS=$'\t' read -r clip text; do
 done <"$here/data/items.tsv" | xargs -0 -r -n 2 -P "$(nproc)" bash -c 'speak "$1" "$2"' _
 echo "$(find "$out/Muallim(sound)" -name '*.mp3' | wc -l) primer clips are in place"
 
-# The primer's page pictures, drawn under the hotspots.
-"$build/tools/samplepages/saboq-samplepages" "$here/data/hotspots.tsv" "$here/data/items.tsv" "$out"
+# The primer's page pictures, drawn under the hotspots: the folder's own geometry where it has a
+# readable one (the courseware uses it then), else the built-in one.
+geometry=$out/Images/Muallim/hotspots.tsv
+if [[ ! -f $geometry ]] ||
+    ! "$build/tools/samplepages/saboq-samplepages" "$geometry" "$here/data/items.tsv" "$out" 2>/dev/null; then
+    "$build/tools/samplepages/saboq-samplepages" "$here/data/hotspots.tsv" "$here/data/items.tsv" "$out"
+fi
 
 "$here/tools/samples/make-documents.sh" "$out"
 echo "Sample content is in $out"

@@ -1,0 +1,39 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QSize>
+
+namespace saboq::suggest {
+
+// One connected patch of ink, with its box in the straightened page.
+struct InkBlob
+{
+    QRect box;
+    int area = 0; // ink pixels
+};
+
+// The ink of a page picture, read at a fixed working size of kPixelsPerUnit pixels to each design
+// unit of the picture view, with the scan's tilt measured and taken out: every blob's box is given
+// in the straightened page. The frame and single-pixel specks are already gone.
+struct PageInk
+{
+    static constexpr int kPixelsPerUnit = 2;
+    static constexpr QSize kWorkingSize{428 * kPixelsPerUnit, 268 * kPixelsPerUnit};
+
+    double tiltDegrees = 0; // the turn that made the print lines level
+    QList<InkBlob> blobs;
+
+    // A point of the straightened page back on the picture as shown, in working pixels.
+    QPointF unstraightened(QPointF point) const;
+};
+
+// Background by a wide blur of the page's brightest tones, ink as what stands clearly darker than
+// it, tilt by the projection profile that gives the sharpest rows, blobs by 8-connected labelling.
+PageInk readPageInk(const QImage& picture);
+
+} // namespace saboq::suggest

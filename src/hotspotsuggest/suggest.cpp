@@ -1,0 +1,557 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/suggest.h"
+
+#include "hotspotsuggest/pageink.h"
+#include "primerdata/builtingeometry.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/readingorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace saboq {
+
+namespace {
+
+using suggest::InkBlob;
+using suggest::PageInk;
+
+constexpr int kPx = PageInk::kPixelsPerUnit;
+// The smallest hotspot the primer has, so that a child's click finds every item.
+constexpr int kMinWidth = 27 * kPx;
+constexpr int kMinHeight = 35 * kPx;
+constexpr int kMargin = 4 * kPx;     // around an item's ink
+constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
+constexpr QStringView kLoudspeakerPage = u"16.3";
+
+// Letters, their dots and marks, in the straightened page's working pixels.
+struct Group
+{
+    QRect box; // with its marks
+    int area = 0;
+    QRect core; // the letters alone, which tell the lines apart
+};
+
+struct Row
+{
+    QList<Group> groups;
+    QRect box;
+    int area = 0;
+};
+
+QRect united(const QList<Group>& groups)
+{
+    QRect box;
+    for (const Group& g : groups)
+        box = box.united(g.box);
+    return box;
+}
+
+Row rowOf(QList<Group> groups)
+{
+    Row row;
+    row.groups = std::move(groups);
+    row.box = united(row.groups);
+    for (const Group& g : row.groups)
+        row.area += g.area;
+    return row;
+}
+
+// The height of the page's print: the area-weighted median height of its blobs.
+int textHeight(const QList<InkBlob>& blobs)
+{
+    std::vector<std::pair<int, int>> heights;
+    long total = 0;
+    for (const InkBlob& b : blobs) {
+        heights.emplace_back(b.box.height(), b.area);
+        total += b.area;
+    }
+    std::sort(heights.begin(), heights.end());
+    long seen = 0;
+    for (const auto& [height, area] : heights) {
+        seen += area;
+        if (2 * seen >= total)
+            return std::max(height, 4);
+    }
+    return 20;
+}
+
+int boxDistance(const QRect& a, const QRect& b)
+{
+    const int dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
+    const int dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return int(std::hypot(dx, dy));
+}
+
+// Letters stand in groups with the marks and dots nearest to them; a mark far from every letter is a
+// speck, a drawing's crumb or part of the page number, and is left out.
+QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
+{
+    QList<Group> letters;
+    QList<InkBlob> marks;
+    for (const InkBlob& b : blobs) {
+        // A drawing, not print: taller than any letter, or a wide open outline.
+        const bool sketch = std::min(b.box.width(), b.box.height()) * 5 > 9 * height &&
+                            b.area * 10 < b.box.width() * b.box.height();
+        if (b.box.height() * 2 > 5 * height || sketch)
+            continue;
+        if (std::max(b.box.height(), b.box.width()) * 20 >= height * 9)
+            letters.append(Group{b.box, b.area, b.box});
+        else
+            marks.append(b);
+    }
+    if (letters.isEmpty())
+        return letters;
+    for (const InkBlob& m : marks) {
+        int best = -1, bestDistance = height * 4 / 5 + 1;
+        for (int i = 0; i < letters.size(); ++i) {
+            const int distance = boxDistance(m.box, letters[i].box);
+            if (distance < bestDistance)
+                bestDistance = distance, best = i;
+        }
+        if (best >= 0) {
+            letters[best].box = letters[best].box.united(m.box);
+            letters[best].area += m.area;
+        }
+    }
+    return letters;
+}
+
+// Print lines, top to bottom: groups that share enough of their height.
+QList<Row> printLines(QList<Group> groups, int height)
+{
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.core.top() < b.core.top(); });
+    QList<QList<Group>> lines;
+    int bottom = 0;
+    for (const Group& g : groups) {
+        // A tall letter of the next line may reach into this line's descenders: it joins only when
+        // more than a fifth of its height lies beside this line.
+        if (lines.isEmpty() || g.core.top() > bottom - g.core.height() / 5) {
+            lines.append({g});
+            bottom = g.core.bottom();
+        } else {
+            lines.last().append(g);
+            bottom = std::max(bottom, g.core.bottom());
+        }
+    }
+    // A line of marks or short letters alone, close above or below a full line, belongs to it.
+    auto core = [](const QList<Group>& line) {
+        QRect box;
+        for (const Group& g : line)
+            box = box.united(g.core);
+        return box;
+    };
+    for (qsizetype i = 0; i + 1 < lines.size();) {
+        const QRect upper = core(lines[i]), lower = core(lines[i + 1]);
+        const int gap = lower.top() - upper.bottom();
+        const bool fragment = std::min(upper.height(), lower.height()) * 2 < height && gap * 2 < height;
+        if (gap <= 0 || fragment) {
+            lines[i] += lines[i + 1];
+            lines.removeAt(i + 1);
+        } else {
+            ++i;
+        }
+    }
+    QList<Row> rows;
+    for (auto& line : lines)
+        rows.append(rowOf(line));
+    return rows;
+}
+
+// Brings the print lines to the count the page's rows need: a line far lighter than the others (a
+// page number, a drawing's edge) goes, lines closest together join, a line that is too tall splits
+// at the widest vertical gap between its groups.
+QList<Row> fitRows(QList<Row> rows, int wanted)
+{
+    while (rows.size() > wanted) {
+        std::vector<int> areas;
+        for (const Row& r : rows)
+            areas.push_back(r.area);
+        std::sort(areas.begin(), areas.end());
+        const int median = areas[areas.size() / 2];
+        const auto lightest = std::min_element(rows.begin(), rows.end(),
+                                               [](const Row& a, const Row& b) { return a.area < b.area; });
+        if (lightest->area * 5 < median) {
+            rows.erase(lightest);
+            continue;
+        }
+        qsizetype join = 0;
+        int smallest = INT_MAX;
+        for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
+            const int gap = rows[i + 1].box.top() - rows[i].box.bottom();
+            if (gap < smallest)
+                smallest = gap, join = i;
+        }
+        rows[join] = rowOf(rows[join].groups + rows[join + 1].groups);
+        rows.removeAt(join + 1);
+    }
+    while (rows.size() < wanted && !rows.isEmpty()) {
+        const auto tallest = std::max_element(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            return a.box.height() < b.box.height();
+        });
+        QList<Group> groups = tallest->groups;
+        std::sort(groups.begin(), groups.end(),
+                  [](const Group& a, const Group& b) { return a.box.center().y() < b.box.center().y(); });
+        if (groups.size() < 2)
+            break;
+        qsizetype cut = 1;
+        int widest = INT_MIN;
+        for (qsizetype i = 1; i < groups.size(); ++i) {
+            const int gap = groups[i].box.center().y() - groups[i - 1].box.center().y();
+            if (gap > widest)
+                widest = gap, cut = i;
+        }
+        const qsizetype at = tallest - rows.begin();
+        rows[at] = rowOf(groups.mid(cut));
+        rows.insert(at, rowOf(groups.first(cut)));
+    }
+    return rows;
+}
+
+// The print cut into exactly `wanted` rows at the deepest valleys of its horizontal projection: each
+// letter spreads its ink over its height, so a descender that nearly meets the next line's ascender
+// adds little, while the lines' bodies stand out. Lines far lighter than the rest are left out first.
+QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
+{
+    std::vector<int> areas;
+    for (const Row& r : lines)
+        areas.push_back(r.area);
+    std::sort(areas.begin(), areas.end());
+    const int median = areas.empty() ? 0 : areas[areas.size() / 2];
+    QList<Group> groups;
+    for (const Row& r : lines)
+        if (r.area * 5 >= median)
+            groups += r.groups;
+    if (groups.isEmpty() || wanted < 1)
+        return {};
+    if (std::count_if(lines.begin(), lines.end(), [&](const Row& r) { return r.area * 5 >= median; }) ==
+        wanted) {
+        QList<Row> kept;
+        for (const Row& r : lines)
+            if (r.area * 5 >= median)
+                kept.append(r);
+        return kept;
+    }
+    // Crumbs (a frame's corner, a speck that passed for a letter) neither shape the profile nor bound it.
+    std::vector<int> groupAreas;
+    for (const Group& g : groups)
+        groupAreas.push_back(g.area);
+    std::sort(groupAreas.begin(), groupAreas.end());
+    const int typical = groupAreas[groupAreas.size() / 2];
+    QList<Group> crumbs;
+    for (qsizetype i = groups.size() - 1; i >= 0; --i)
+        if (groups[i].area * 5 < typical)
+            crumbs.append(groups.takeAt(i));
+
+    const int h = PageInk::kWorkingSize.height();
+    std::vector<double> profile(std::size_t(h), 0.0);
+    for (const Group& g : groups) {
+        const int top = std::clamp(g.core.top(), 0, h - 1), bottom = std::clamp(g.core.bottom(), top, h - 1);
+        const double share = double(g.area) / (bottom - top + 1);
+        for (int y = top; y <= bottom; ++y)
+            profile[std::size_t(y)] += share;
+    }
+    const int window = std::max(1, height / 8);
+    std::vector<double> smooth(profile.size(), 0.0);
+    for (int y = 0; y < h; ++y) {
+        double sum = 0;
+        int n = 0;
+        for (int d = -window; d <= window; ++d)
+            if (y + d >= 0 && y + d < h)
+                sum += profile[std::size_t(y + d)], ++n;
+        smooth[std::size_t(y)] = sum / n;
+    }
+    int first = h, last = 0;
+    for (const Group& g : groups)
+        first = std::min(first, g.core.center().y()), last = std::max(last, g.core.center().y());
+
+    // Valleys between the first and the last letter's middle: the middle of every run of lowest values.
+    struct Valley
+    {
+        int y;
+        double depth;
+    };
+    std::vector<Valley> valleys;
+    for (int y = first + 1; y < last; ++y) {
+        if (smooth[std::size_t(y)] > smooth[std::size_t(y - 1)])
+            continue;
+        int end = y;
+        while (end + 1 < last && smooth[std::size_t(end + 1)] == smooth[std::size_t(y)])
+            ++end;
+        if (end + 1 < h && smooth[std::size_t(end + 1)] > smooth[std::size_t(y)] &&
+            smooth[std::size_t(y - 1)] > smooth[std::size_t(y)])
+            valleys.push_back({(y + end) / 2, smooth[std::size_t(y)]});
+        y = end;
+    }
+    std::sort(valleys.begin(), valleys.end(),
+              [](const Valley& a, const Valley& b) { return a.depth < b.depth; });
+    std::vector<int> cuts;
+    for (const Valley& v : valleys) {
+        if (int(cuts.size()) + 1 >= wanted)
+            break;
+        const bool apart =
+            std::all_of(cuts.begin(), cuts.end(), [&](int c) { return std::abs(c - v.y) * 5 >= height * 4; });
+        if (apart)
+            cuts.push_back(v.y);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    QList<QList<Group>> bands(qsizetype(cuts.size() + 1));
+    for (const Group& g : groups + crumbs) {
+        const int y = g.core.center().y();
+        bands[std::upper_bound(cuts.begin(), cuts.end(), y) - cuts.begin()].append(g);
+    }
+    QList<Row> rows;
+    for (const auto& band : bands)
+        if (!band.isEmpty())
+            rows.append(rowOf(band));
+    return rows;
+}
+
+// Cuts a line into exactly `wanted` pieces, left to right, at its widest gaps; a piece too few is
+// made by halving the widest piece. found is what the gaps alone suggest, for the teacher.
+QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
+{
+    QList<Group> groups = row.groups;
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.box.left() < b.box.left(); });
+    QList<QRect> pieces;
+    QList<int> areas;
+    for (const Group& g : groups) {
+        if (!pieces.isEmpty() && g.box.left() <= pieces.last().right()) {
+            pieces.last() = pieces.last().united(g.box);
+            areas.last() += g.area;
+        } else {
+            pieces.append(g.box);
+            areas.append(g.area);
+        }
+    }
+    // A crumb standing alone (a speck, the frame's edge) is no item, while there are pieces to spare.
+    if (pieces.size() > wanted) {
+        QList<int> sorted = areas;
+        std::sort(sorted.begin(), sorted.end());
+        const int median = sorted[sorted.size() / 2];
+        for (qsizetype i = pieces.size() - 1; i >= 0 && pieces.size() > wanted; --i) {
+            const int before = i > 0 ? pieces[i].left() - pieces[i - 1].right() : INT_MAX;
+            const int after = i + 1 < pieces.size() ? pieces[i + 1].left() - pieces[i].right() : INT_MAX;
+            const bool isolated = std::min(before, after) > 3 * height && areas[i] * 3 < median;
+            if (areas[i] * 8 < median || isolated) {
+                pieces.removeAt(i);
+                areas.removeAt(i);
+            }
+        }
+    }
+    std::vector<int> gaps;
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        gaps.push_back(pieces[i].left() - pieces[i - 1].right());
+    std::vector<int> ranked = gaps;
+    std::sort(ranked.begin(), ranked.end(), std::greater<>());
+    // Spaces inside an item ("بَ تَ") are narrower than the space between items; a gap this wide
+    // separates items unless the page's own gaps say otherwise.
+    const int space = std::max(height * 3 / 10, 2);
+    const int clear = int(std::count_if(gaps.begin(), gaps.end(), [&](int g) { return g > space; }));
+    found = wanted;
+    if (pieces.size() < wanted) {
+        found = int(pieces.size());
+    } else if (wanted >= 2) {
+        const int weakestChosen = ranked[std::size_t(wanted - 2)];
+        const int strongestLeft =
+            std::cmp_less(wanted - 1, ranked.size()) ? ranked[std::size_t(wanted - 1)] : 0;
+        // Too narrow to part items, or hardly wider than a gap that is not taken: the cut is a guess.
+        if (weakestChosen <= space || (strongestLeft > space && weakestChosen * 10 < strongestLeft * 13))
+            found = clear + 1;
+    }
+
+    while (pieces.size() > wanted) {
+        qsizetype join = 1;
+        int smallest = INT_MAX;
+        for (qsizetype i = 1; i < pieces.size(); ++i) {
+            const int gap = pieces[i].left() - pieces[i - 1].right();
+            if (gap < smallest)
+                smallest = gap, join = i;
+        }
+        pieces[join - 1] = pieces[join - 1].united(pieces[join]);
+        pieces.removeAt(join);
+    }
+    while (pieces.size() < wanted && !pieces.isEmpty()) {
+        const auto widest =
+            std::max_element(pieces.begin(), pieces.end(),
+                             [](const QRect& a, const QRect& b) { return a.width() < b.width(); });
+        const QRect whole = *widest;
+        const int half = whole.width() / 2;
+        const qsizetype at = widest - pieces.begin();
+        pieces[at] = QRect(whole.left() + half, whole.top(), whole.width() - half, whole.height());
+        pieces.insert(at, QRect(whole.left(), whole.top(), std::max(half, 1), whole.height()));
+    }
+    return pieces;
+}
+
+// A straightened working-pixel rectangle as a design region of the page panel, following the scan's
+// tilt with its centre.
+QRect designRegion(const PageInk& ink, const QRectF& box)
+{
+    const QPointF centre = ink.unstraightened(box.center());
+    const double w = box.width() / kPx, h = box.height() / kPx;
+    // The picture view fills the panel inside its one-unit border.
+    const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
+    QRect region(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(w)),
+                 int(std::lround(h)));
+    if (region.left() < kPagePanelArea.left())
+        region.moveLeft(kPagePanelArea.left());
+    if (region.right() > kPagePanelArea.right())
+        region.moveRight(kPagePanelArea.right());
+    if (region.top() < kPagePanelArea.top())
+        region.moveTop(kPagePanelArea.top());
+    if (region.bottom() > kPagePanelArea.bottom() - 4)
+        region.moveBottom(kPagePanelArea.bottom() - 4);
+    return region;
+}
+
+// The span from low to high widened by the margin, kept within the limits, and widened again
+// about the ink's middle to at least minimum.
+std::pair<double, double> span(int low, int high, double lowLimit, double highLimit, int minimum)
+{
+    double a = std::max(double(low - kMargin), lowLimit), b = std::min(double(high + 1 + kMargin), highLimit);
+    if (b - a < minimum) {
+        const double middle = (low + high + 1) / 2.0;
+        a = std::min(a, middle - minimum / 2.0);
+        b = a + std::max(b - a, double(minimum));
+        if (b < middle + minimum / 2.0)
+            b = middle + minimum / 2.0, a = b - minimum;
+    }
+    return {a, b};
+}
+
+} // namespace
+
+PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
+{
+    PageSuggestion result;
+    const QList<QStringList> expected = expectedClipRows(pageId);
+    if (expected.isEmpty()) {
+        result.problems << QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId);
+        return result;
+    }
+    const bool speakers = pageId == kLoudspeakerPage;
+    const PageInk ink = suggest::readPageInk(picture);
+    const int height = textHeight(ink.blobs);
+    QList<Group> groups = letterGroups(ink.blobs, height);
+    if (groups.isEmpty())
+        groups.append(
+            Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
+    if (picture.isNull() || ink.blobs.isEmpty())
+        result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
+
+    QList<Row> rows = printLines(groups, height);
+    const int wantedRows = int(expected.size());
+    if (!ink.blobs.isEmpty()) {
+        // Two ways to the page's rows: joining the found lines that stand closest, or cutting the
+        // projection at its deepest valleys. The one whose rows cut best into the row table's item
+        // counts wins; on a tie, the lines as found.
+        auto misfits = [&](const QList<Row>& candidate) {
+            if (candidate.size() != wantedRows)
+                return INT_MAX;
+            int off = 0;
+            for (int r = 0; r < wantedRows; ++r) {
+                int found = 0;
+                cutLine(candidate[r], int(expected[r].size()), height, found);
+                off += found != int(expected[r].size());
+            }
+            return off;
+        };
+        const QList<Row> joined = fitRows(rows, wantedRows);
+        const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
+        const bool takeCut = misfits(cut) < misfits(joined);
+        // The count of lines as found tells the teacher more, but only where the rows came out wrong;
+        // a line far lighter than the others (a page number, a drawing's edge) is not counted.
+        if (std::min(misfits(cut), misfits(joined)) > 0) {
+            std::vector<int> areas;
+            for (const Row& r : rows)
+                areas.push_back(r.area);
+            std::sort(areas.begin(), areas.end());
+            const int median = areas[areas.size() / 2];
+            const auto found =
+                std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
+            if (found != wantedRows)
+                result.problems
+                    << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+        }
+        rows = takeCut ? cut : joined;
+    }
+    rows = fitRows(rows, wantedRows);
+    while (rows.size() < wantedRows) // a page without print: bands down the page
+        rows.append(Row{{}, QRect(0, int(rows.size()) * 8, PageInk::kWorkingSize.width(), 4), 0});
+
+    QList<QList<QRect>> pieces;
+    for (int r = 0; r < wantedRows; ++r) {
+        int found = 0;
+        const int wanted = int(expected[r].size());
+        Row row = rows[r];
+        if (row.groups.isEmpty())
+            row.groups.append(Group{row.box, 0, row.box});
+        pieces.append(cutLine(row, wanted, height, found));
+        if (found != wanted && !ink.blobs.isEmpty())
+            result.problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")
+                                   .arg(r + 1)
+                                   .arg(found)
+                                   .arg(wanted);
+    }
+
+    const QSize speakerSize = givenLoudspeakerRegions().value(0).size();
+    for (int r = 0; r < wantedRows; ++r) {
+        const QRect line = rows[r].box;
+        const double above = r == 0 ? -1e9 : (rows[r - 1].box.bottom() + line.top()) / 2.0;
+        const double below = r + 1 == wantedRows ? 1e9 : (line.bottom() + rows[r + 1].box.top()) / 2.0;
+        const QList<QRect>& row = pieces[r];
+        for (qsizetype i = row.size() - 1; i >= 0; --i) { // right to left
+            Hotspot h;
+            h.page = pageId.toString();
+            h.clip = expected[r].value(int(row.size() - 1 - i));
+            if (speakers) {
+                // The loudspeaker stands at the end of its verse, which is its left in Arabic.
+                const QRectF button(row[i].left() - kSpeakerGap - speakerSize.width() * kPx,
+                                    line.center().y() - speakerSize.height() * kPx / 2.0,
+                                    speakerSize.width() * kPx, speakerSize.height() * kPx);
+                h.kind = HotspotKind::Loudspeaker;
+                h.region = QRect(designRegion(ink, button).topLeft(), speakerSize);
+            } else {
+                const double left = i == 0 ? -1e9 : (row[i - 1].right() + row[i].left()) / 2.0;
+                const double right = i + 1 == row.size() ? 1e9 : (row[i].right() + row[i + 1].left()) / 2.0;
+                const auto [x0, x1] = span(row[i].left(), row[i].right(), left, right, kMinWidth);
+                const auto [y0, y1] = span(line.top(), line.bottom(), above, below, kMinHeight);
+                h.region = designRegion(ink, QRectF(x0, y0, x1 - x0, y1 - y0));
+            }
+            result.hotspots.append(h);
+        }
+    }
+
+    for (int i = 0; i < result.hotspots.size(); ++i)
+        result.hotspots[i].position = i + 1;
+    // A tilted line's far end stands higher than its near end; one top for the whole line keeps the
+    // reading order's rows as found.
+    if (!checkPageGeometry(pageId, result.hotspots).isEmpty()) {
+        qsizetype at = 0;
+        for (const QStringList& row : expected) {
+            int top = INT_MAX;
+            for (qsizetype i = at; i < at + row.size(); ++i)
+                top = std::min(top, result.hotspots[i].region.top());
+            for (qsizetype i = at; i < at + row.size(); ++i) {
+                QRect& region = result.hotspots[i].region;
+                if (speakers)
+                    region.moveTop(top);
+                else
+                    region.setTop(top);
+            }
+            at += row.size();
+        }
+        if (!checkPageGeometry(pageId, result.hotspots).isEmpty())
+            result.problems << QStringLiteral(
+                "Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
+    }
+    return result;
+}
+
+} // namespace saboq

@@ -1,0 +1,39 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "primerdata/hotspottable.h"
+
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+#include <QTextStream>
+
+namespace saboq {
+
+// What the picture of one page suggests for its hotspots.
+struct PageSuggestion
+{
+    // The page's hotspots in list order (which is their reading order), regions in the page panel's
+    // 430 x 270 design coordinates, kind set, clips from the reading order and the page's row table.
+    QList<Hotspot> hotspots;
+    // Empty when the page's rows came out as its row table expects; else one line per problem, in
+    // Uzbek, naming the row that is off.
+    QStringList problems;
+};
+
+// Finds the printed items of a page picture (any size; it is stretched over the page's picture view
+// as the primer shows it) and proposes one region per item: rows by the catalogue's row table, items
+// within a row by the widest gaps, diacritics with their letters, the frame, specks and page number
+// left out. A page that cannot be read still gets its full count of hotspots, with its problems.
+PageSuggestion suggestPage(const QImage& picture, QStringView pageId);
+
+// saboq-hotspots suggest FOLDER [PAGE...]: a whole geometry table on out, the given pages (all when
+// none are given) suggested from FOLDER's pictures, the others from FOLDER/Images/Muallim/hotspots.tsv
+// when it is there and valid, else from the built-in table. Returns 0 when every suggested page obeys
+// the geometry rules, 1 when some page needs a teacher's hand (each listed on err with its problems),
+// 2 when the folder, a picture or a page id cannot be read.
+int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+} // namespace saboq

@@ -1,0 +1,437 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editorwindow.h"
+
+#include "contentfiles.h"
+#include "hotspotdocument.h"
+#include "hotspotsuggest/suggest.h"
+#include "media/audio/clipplayer.h"
+#include "media/error.h"
+#include "media/pictures/picture.h"
+#include "messagebox.h"
+#include "pagecanvas.h"
+#include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace saboq::hotspots {
+
+namespace {
+
+// Zoom choices: 0 fits the page into the window.
+const QList<QPair<QString, double>> kZooms = {
+    {QStringLiteral("Oynaga moslash"), 0}, {QStringLiteral("100 %"), 1.0}, {QStringLiteral("150 %"), 1.5},
+    {QStringLiteral("200 %"), 2.0},        {QStringLiteral("300 %"), 3.0}, {QStringLiteral("400 %"), 4.0},
+};
+
+QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, bool passes)
+{
+    return QStringLiteral("%1   %2 / %3   %4")
+        .arg(page.pageId)
+        .arg(hotspots.size())
+        .arg(page.hotspotCount)
+        .arg(passes ? QStringLiteral("✓ tayyor") : QStringLiteral("✗ tuzatish kerak"));
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const QString& folder, AudioService& audio, FileWriter& writer, QWidget* parent)
+    : QMainWindow(parent), m_folder(folder), m_file(tableFile(folder), writer),
+      m_document(std::make_unique<HotspotDocument>(HotspotTable()))
+{
+    setObjectName(QStringLiteral("HotspotEditor"));
+    m_player = new ClipPlayer(audio, this);
+    m_player->setObjectName(QStringLiteral("player"));
+}
+
+EditorWindow::~EditorWindow() = default;
+
+bool EditorWindow::openTable()
+{
+    TableFile::Opened opened = m_file.open();
+    if (!opened.error.isEmpty()) {
+        const QString text = QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi "
+                                            "ichki jadvaldan boshlaysizmi? "
+                                            "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
+                                 .arg(opened.error);
+        if (MessageBox::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+            QMessageBox::Yes)
+            return false;
+        opened.table = HotspotTable::readEmbedded().table;
+        opened.source = TableFile::Source::BuiltIn;
+    }
+    m_document = std::make_unique<HotspotDocument>(opened.table);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    m_pages = new QListWidget(central);
+    m_pages->setObjectName(QStringLiteral("pages"));
+    m_pages->setFont(QFont(QStringLiteral("Monospace")));
+    m_pages->setMinimumWidth(300);
+    m_pages->setMaximumWidth(320);
+    m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        auto* item = new QListWidgetItem(m_pages);
+        item->setData(Qt::UserRole, page.pageId);
+    }
+    layout->addWidget(m_pages);
+
+    auto* middle = new QVBoxLayout;
+    m_pageTitle = new QLabel(central);
+    m_pageTitle->setObjectName(QStringLiteral("pageTitle"));
+    QFont titleFont = m_pageTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    m_pageTitle->setFont(titleFont);
+    middle->addWidget(m_pageTitle);
+    m_scroll = new QScrollArea(central);
+    m_scroll->setObjectName(QStringLiteral("pageView"));
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_canvas = new PageCanvas(*m_document, m_scroll);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    m_scroll->setWidget(m_canvas);
+    m_scroll->viewport()->installEventFilter(this);
+    middle->addWidget(m_scroll, 1);
+    layout->addLayout(middle, 1);
+
+    auto* side = new QVBoxLayout;
+    auto* findingsTitle = new QLabel(QStringLiteral("Tekshiruv"), central);
+    findingsTitle->setFont(titleFont);
+    side->addWidget(findingsTitle);
+    m_findings = new QLabel(central);
+    m_findings->setObjectName(QStringLiteral("findings"));
+    m_findings->setWordWrap(true);
+    m_findings->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_findings->setMinimumWidth(220);
+    m_findings->setMaximumWidth(280);
+    side->addWidget(m_findings, 1);
+    m_selection = new QLabel(central);
+    m_selection->setObjectName(QStringLiteral("selection"));
+    m_selection->setWordWrap(true);
+    m_selection->setMaximumWidth(280);
+    side->addWidget(m_selection);
+    auto* help =
+        new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
+                                  "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
+                                  "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
+                                  "Ikki marta bosing — klipni tinglash."),
+                   central);
+    help->setWordWrap(true);
+    help->setMaximumWidth(280);
+    side->addWidget(help);
+    layout->addLayout(side);
+    setCentralWidget(central);
+
+    buildActions();
+
+    connect(m_document.get(), &HotspotDocument::pageChanged, this, [this](const QString& pageId) {
+        refreshPage(pageId);
+        // An undo or a redo of another page brings that page to view.
+        if (m_followChanges && pageId != m_canvas->pageId()) {
+            m_followChanges = false;
+            showPage(pageId);
+        }
+        refreshFindings();
+        refreshSelection();
+    });
+    connect(&m_document->undoStack(), &QUndoStack::cleanChanged, this, [this] { refreshTitle(); });
+    connect(m_pages, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            showPage(PageCatalogue::pages().at(row).pageId);
+    });
+    connect(m_canvas, &PageCanvas::selectionChanged, this, [this] { refreshSelection(); });
+    connect(m_canvas, &PageCanvas::playRequested, this, [this](int position) { play(position); });
+
+    for (const PageRecord& page : PageCatalogue::pages())
+        refreshPage(page.pageId);
+    m_pages->setCurrentRow(0);
+    refreshTitle();
+    if (opened.source == TableFile::Source::BuiltIn)
+        statusBar()->showMessage(
+            opened.error.isEmpty()
+                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
+                : QStringLiteral(
+                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
+    return true;
+}
+
+void EditorWindow::buildActions()
+{
+    QToolBar* bar = addToolBar(QStringLiteral("Buyruqlar"));
+    bar->setObjectName(QStringLiteral("commands"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto add = [this, bar](const char* name, const QString& text, QKeySequence key, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        bar->addAction(action);
+        return action;
+    };
+    add("save", QStringLiteral("Saqlash"), QKeySequence::Save, [this] { save(); });
+    bar->addSeparator();
+    QAction* undo = add("undo", QStringLiteral("Orqaga"), QKeySequence::Undo,
+                        [this] { followChanges([this] { m_document->undoStack().undo(); }); });
+    QAction* redo = add("redo", QStringLiteral("Qaytarish"), QKeySequence::Redo,
+                        [this] { followChanges([this] { m_document->undoStack().redo(); }); });
+    undo->setEnabled(false);
+    redo->setEnabled(false);
+    connect(&m_document->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&m_document->undoStack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    bar->addSeparator();
+    QAction* remove =
+        add("remove", QStringLiteral("O'chirish"), QKeySequence(), [this] { m_canvas->removeSelected(); });
+    QAction* play = add("play", QStringLiteral("Tinglash"), QKeySequence(Qt::Key_Space),
+                        [this] { this->play(m_canvas->selected()); });
+    remove->setEnabled(false);
+    play->setEnabled(false);
+    connect(m_canvas, &PageCanvas::selectionChanged, this, [remove, play](int position) {
+        remove->setEnabled(position != 0);
+        play->setEnabled(position != 0);
+    });
+    bar->addSeparator();
+    QAction* one = add("suggestPage", QStringLiteral("Sahifani rasmdan taklif qilish"), QKeySequence(),
+                       [this] { suggest(false); });
+    QAction* all = add("suggestAll", QStringLiteral("Hamma sahifalarni taklif qilish"), QKeySequence(),
+                       [this] { suggest(true); });
+    one->setToolTip(
+        QStringLiteral("Bu sahifaning joylarini rasmidan topib taklif qiladi (bitta qadam, «Orqaga» bilan "
+                       "qaytadi)."));
+    all->setToolTip(QStringLiteral("62 sahifaning hammasini rasmlaridan taklif qiladi (bitta qadam)."));
+    bar->addSeparator();
+    bar->addWidget(new QLabel(QStringLiteral(" Kattalik: "), bar));
+    m_zoom = new QComboBox(bar);
+    m_zoom->setObjectName(QStringLiteral("zoom"));
+    for (const auto& [text, zoom] : kZooms)
+        m_zoom->addItem(text, zoom);
+    m_zoom->setCurrentIndex(0);
+    bar->addWidget(m_zoom);
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
+}
+
+void EditorWindow::followChanges(const std::function<void()>& step)
+{
+    m_followChanges = true;
+    step();
+    m_followChanges = false;
+}
+
+void EditorWindow::applyZoom()
+{
+    double zoom = m_zoom->currentData().toDouble();
+    if (zoom <= 0) {
+        const QSize room = m_scroll->viewport()->size() - QSize(24, 24);
+        zoom = qMax(0.5, qMin(room.width() / 430.0, room.height() / 270.0));
+    }
+    m_canvas->setZoom(zoom);
+}
+
+void EditorWindow::refreshPage(const QString& pageId)
+{
+    const PageRecord* record = PageCatalogue::findPage(pageId);
+    if (record == nullptr || m_pages == nullptr)
+        return;
+    const bool passes = m_document->findings(pageId).isEmpty();
+    QListWidgetItem* item = m_pages->item(record->lesson - 1);
+    item->setText(pageLine(*record, m_document->page(pageId), passes));
+    item->setForeground(passes ? QColor(0x10, 0x70, 0x20) : QColor(0xB0, 0x10, 0x10));
+}
+
+void EditorWindow::refreshTitle()
+{
+    setWindowTitle(QStringLiteral("%1%2 — Saboq: bosiladigan joylar muharriri")
+                       .arg(m_document->isModified() ? QStringLiteral("* ") : QString(),
+                            QDir::toNativeSeparators(m_folder)));
+}
+
+void EditorWindow::refreshFindings()
+{
+    const QString pageId = m_canvas->pageId();
+    const QStringList findings = m_document->findings(pageId);
+    if (findings.isEmpty()) {
+        m_findings->setText(
+            QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
+        m_findings->setStyleSheet(QStringLiteral("color: #107020"));
+    } else {
+        m_findings->setText(
+            QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
+        m_findings->setStyleSheet(QStringLiteral("color: #b01010"));
+    }
+}
+
+void EditorWindow::refreshSelection()
+{
+    const QList<Hotspot> hotspots = m_document->page(m_canvas->pageId());
+    const int position = m_canvas->selected();
+    if (position < 1 || position > hotspots.size()) {
+        m_selection->clear();
+        return;
+    }
+    const Hotspot& h = hotspots[position - 1];
+    const QRect& r = h.region;
+    m_selection->setText(
+        QStringLiteral("Tanlangan: ro'yxatda %1-joy, o'qish tartibida %2-joy, %3 klipini o'ynaydi.\n"
+                       "Chapdan %4, tepadan %5, eni %6, bo'yi %7.")
+            .arg(position)
+            .arg(readingNumbers(hotspots).at(position - 1))
+            .arg(h.clip)
+            .arg(r.left())
+            .arg(r.top())
+            .arg(r.width())
+            .arg(r.height()));
+}
+
+QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) const
+{
+    const QString path = pictureFile(m_folder, pageId);
+    if (!QFileInfo::exists(path)) {
+        *missingText = QStringLiteral("Sahifa rasmi yo'q:\n%1").arg(path);
+        return {};
+    }
+    try {
+        return loadPictureFile(path).image;
+    } catch (const Error& error) {
+        *missingText = QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(error.message());
+        return {};
+    }
+}
+
+void EditorWindow::showPage(const QString& pageId)
+{
+    const PageRecord* record = PageCatalogue::findPage(pageId);
+    if (record == nullptr)
+        return;
+    if (m_pages->currentRow() != record->lesson - 1) {
+        m_pages->setCurrentRow(record->lesson - 1); // comes back here
+        return;
+    }
+    QString missing;
+    const QImage picture = pagePicture(pageId, &missing);
+    m_canvas->showPage(pageId, picture, missing);
+    m_pageTitle->setText(QStringLiteral("%1-dars, %2-sahifa").arg(record->lesson).arg(pageId));
+    applyZoom();
+    refreshFindings();
+}
+
+void EditorWindow::play(int position)
+{
+    const QList<Hotspot> hotspots = m_document->page(m_canvas->pageId());
+    if (position < 1 || position > hotspots.size())
+        return;
+    const QString path = clipFile(m_folder, hotspots[position - 1].clip);
+    if (!QFileInfo::exists(path)) {
+        MessageBox::warning(this, QStringLiteral("Klip fayli yo'q: %1").arg(path));
+        return;
+    }
+    try {
+        m_player->playClip(path);
+        statusBar()->showMessage(QStringLiteral("Tinglanmoqda: %1").arg(hotspots[position - 1].clip));
+    } catch (const Error& error) {
+        MessageBox::warning(this, QStringLiteral("Klipni o'ynab bo'lmadi: %1").arg(error.message()));
+    }
+}
+
+void EditorWindow::suggest(bool everyPage)
+{
+    QStringList pageIds;
+    if (everyPage) {
+        for (const PageRecord& page : PageCatalogue::pages())
+            pageIds << page.pageId;
+    } else {
+        pageIds << m_canvas->pageId();
+    }
+    QMap<QString, QList<Hotspot>> pages;
+    QStringList problems;
+    for (const QString& pageId : pageIds) {
+        QString missing;
+        const QImage picture = pagePicture(pageId, &missing);
+        if (picture.isNull()) {
+            problems << QStringLiteral("%1: %2").arg(pageId, missing.simplified());
+            continue;
+        }
+        const PageSuggestion suggestion = suggestPage(picture, pageId);
+        pages.insert(pageId, suggestion.hotspots);
+        for (const QString& problem : suggestion.problems)
+            problems << QStringLiteral("%1: %2").arg(pageId, problem);
+    }
+    if (!pages.isEmpty())
+        m_document->replacePages(pages, everyPage ? QStringLiteral("Hamma sahifalarni taklif qilish")
+                                                  : QStringLiteral("Sahifani taklif qilish"));
+    if (!problems.isEmpty())
+        MessageBox::warning(this, QStringLiteral("Taklif qilindi, lekin qo'lda tuzatish kerak:\n%1")
+                                      .arg(problems.mid(0, 20).join(u'\n')));
+}
+
+bool EditorWindow::save()
+{
+    const TableFile::SaveResult result = m_file.save(m_document->table());
+    switch (result.status) {
+    case TableFile::SaveStatus::ChangedOnDisk:
+        MessageBox::warning(this, QStringLiteral("Saqlanmadi: %1 siz ochganingizdan keyin diskda o'zgargan. "
+                                                 "Ustiga yozmadim. Tahrirlaringiz oynada turibdi.")
+                                      .arg(m_file.path()));
+        return false;
+    case TableFile::SaveStatus::Failed:
+        MessageBox::warning(this,
+                            QStringLiteral("Saqlab bo'lmadi: %1\n%2\nEski fayl o'zgarmadi, tahrirlaringiz "
+                                           "oynada turibdi.")
+                                .arg(m_file.path(), result.error));
+        return false;
+    case TableFile::SaveStatus::Saved:
+        break;
+    }
+    m_document->markSaved();
+    const QStringList failing = m_document->failingPages();
+    if (failing.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Saqlandi: %1").arg(m_file.path()));
+    } else {
+        MessageBox::warning(
+            this, QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas (%2). Saboq bu jadval "
+                                 "bilan ishga tushmaydi: avval ularni tuzating.")
+                      .arg(failing.size())
+                      .arg(failing.mid(0, 8).join(QStringLiteral(", ")) +
+                           (failing.size() > 8 ? QStringLiteral(", …") : QString())));
+    }
+    return true;
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // "Fit" follows the room the window gives the page.
+    if (m_scroll != nullptr && watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_zoom->currentData().toDouble() <= 0)
+        applyZoom();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (!m_document->isModified()) {
+        event->accept();
+        return;
+    }
+    const auto answer = MessageBox::question(this, QStringLiteral("O'zgarishlar saqlanmagan. Saqlaysizmi?"),
+                                             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                             QMessageBox::Save);
+    if (answer == QMessageBox::Discard || (answer == QMessageBox::Save && save()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace saboq::hotspots

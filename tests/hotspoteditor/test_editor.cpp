@@ -1,0 +1,560 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contentfiles.h"
+#include "editorwindow.h"
+#include "hotspotdocument.h"
+#include "media/audio/clipplayer.h"
+#include "media/audio/sdlaudioservice.h"
+#include "messagebox.h"
+#include "pagecanvas.h"
+#include "pagegeometry.h"
+#include "primerdata/pagecatalogue.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using namespace saboq;
+using namespace saboq::hotspots;
+
+namespace {
+
+// Fails every write, as a full disk does.
+class FullDiskWriter final : public FileWriter
+{
+public:
+    QString write(const QString&, const QByteArray&) override
+    {
+        return QStringLiteral("No space left on device");
+    }
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A small file system of its own (root only), so a save can meet a full disk or a read-only
+// folder for real.
+class ScratchMount final
+{
+public:
+    explicit ScratchMount(const QString& options)
+    {
+        if (::geteuid() != 0)
+            return;
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+    }
+    ~ScratchMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    bool makeReadOnly()
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_dir.path()}) == 0;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+// The editor on its real widgets: the mouse and keys on the page canvas, the commands of the
+// tool bar, the message boxes answered ahead of time.
+class TestEditor final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageBox::setAnswerUnexpected(true); }
+    void init();
+    void cleanup();
+
+    void pages_showFoundAgainstNeeded();
+    void deleteThenDraw_givesThePageItsClipBack();
+    void dragAndHandles_moveAndResize_data();
+    void dragAndHandles_moveAndResize();
+    void arrows_nudgeThePixel();
+    void undoRedo_bringTheirPageBack();
+    void save_thenReopen_readsTheSameTable();
+    void brokenTable_savesButWarns();
+    void failedSave_losesNeitherFileNorEdits_data();
+    void failedSave_losesNeitherFileNorEdits();
+    void changedOnDisk_refusesToSave();
+    void unsavedClose_asks();
+    void unreadableFile_offersTheBuiltInTable();
+    void suggestPage_isOneUndoableStep();
+    void suggestAll_isOneUndoableStep();
+    void doubleClick_playsTheClip_missingClipSaysSo();
+    void missingPicture_saysSoOnThePage();
+
+private:
+    // A window over folder, open at page 01.1 at 200 %.
+    std::unique_ptr<EditorWindow> openEditor(const QString& folder, FileWriter& writer);
+    PageCanvas& canvas() const { return m_window->canvas(); }
+    HotspotDocument& document() const { return m_window->document(); }
+    void trigger(const char* action);
+    void drag(QPoint fromDesign, QPoint toDesign);
+    QString findingsText() const;
+    QString pageLine(int lesson) const;
+    // The 62 sample pages in the folder, each item printed under its built-in hotspot.
+    void drawSamplePages();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    SdlAudioService m_audio;
+    AtomicFileWriter m_writer;
+    std::unique_ptr<EditorWindow> m_window;
+    HotspotTable m_builtIn;
+};
+
+void TestEditor::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QImage picture(64, 40, QImage::Format_RGB32);
+    picture.fill(QColor(0xF4, 0xEE, 0xDC));
+    QDir().mkpath(m_folder->filePath(QStringLiteral("Images/Muallim")));
+    QVERIFY(picture.save(pictureFile(m_folder->path(), u"01.1"), "JPEG"));
+    m_builtIn = HotspotTable::readEmbedded().table;
+    MessageBox::takeShown();
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+}
+
+void TestEditor::cleanup()
+{
+    if (m_window) {
+        m_window->document().markSaved();
+        m_window.reset();
+    }
+    QVERIFY2(MessageBox::takeShown().isEmpty(), "a box was shown that the test did not expect");
+}
+
+std::unique_ptr<EditorWindow> TestEditor::openEditor(const QString& folder, FileWriter& writer)
+{
+    auto window = std::make_unique<EditorWindow>(folder, m_audio, writer);
+    if (!window->openTable())
+        return {};
+    window->resize(1200, 760);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return {};
+    auto* zoom = window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zoom->setCurrentIndex(zoom->findData(2.0));
+    return window;
+}
+
+void TestEditor::trigger(const char* name)
+{
+    auto* action = m_window->findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(action, name);
+    QVERIFY2(action->isEnabled(), name);
+    action->trigger();
+}
+
+void TestEditor::drag(QPoint fromDesign, QPoint toDesign)
+{
+    const QPoint from = canvas().toCanvas(fromDesign) + QPoint(1, 1);
+    const QPoint to = canvas().toCanvas(toDesign) + QPoint(1, 1);
+    QTest::mousePress(&canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(&canvas(), (from + to) / 2);
+    QTest::mouseMove(&canvas(), to);
+    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, to);
+}
+
+QString TestEditor::findingsText() const
+{
+    return m_window->findChild<QLabel*>(QStringLiteral("findings"))->text();
+}
+
+QString TestEditor::pageLine(int lesson) const
+{
+    return m_window->findChild<QListWidget*>(QStringLiteral("pages"))->item(lesson - 1)->text();
+}
+
+void TestEditor::drawSamplePages()
+{
+    QVERIFY(QFile::remove(pictureFile(m_folder->path(), u"01.1")));
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
+                               {qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/hotspots.tsv"),
+                                qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv"),
+                                m_folder->path()}),
+             0);
+}
+
+void TestEditor::pages_showFoundAgainstNeeded()
+{
+    auto* pages = m_window->findChild<QListWidget*>(QStringLiteral("pages"));
+    QCOMPARE(pages->count(), 62);
+    QCOMPARE(pageLine(1), QStringLiteral("01.1   9 / 9   ✓ tayyor"));
+    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ✓ tayyor"));
+    QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
+    pages->setCurrentRow(11);
+    QCOMPARE(canvas().pageId(), QStringLiteral("04.1"));
+}
+
+void TestEditor::deleteThenDraw_givesThePageItsClipBack()
+{
+    // Page 01.1's list position 7 (row 3, first from the right: 01.1/07).
+    const Hotspot seventh = document().page(u"01.1").at(6);
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(seventh.region.center() + QPoint(0, 20)));
+    QCOMPARE(canvas().selected(), 7);
+    QTest::keyClick(&canvas(), Qt::Key_Delete);
+    QCOMPARE(document().page(u"01.1").size(), 8);
+    QVERIFY(pageLine(1).startsWith(QStringLiteral("01.1   8 / 9   ✗")));
+    QVERIFY2(findingsText().contains(QStringLiteral("darslari uchun 9 ta kerak")),
+             qPrintable(findingsText()));
+
+    // From its lower corner: its upper one lies in hotspot 1, where a drag would move that one.
+    drag(seventh.region.bottomRight(), seventh.region.topLeft());
+    const QList<Hotspot> page = document().page(u"01.1");
+    QCOMPARE(page.size(), 9);
+    QCOMPARE(page.last().region, seventh.region);
+    QCOMPARE(page.last().clip, QStringLiteral("01.1/07"));
+    QCOMPARE(canvas().selected(), 9);
+    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+    QVERIFY(pageFindings(u"01.1", page).isEmpty());
+}
+
+void TestEditor::dragAndHandles_moveAndResize_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+    QTest::newRow("400 %") << 4.0;
+}
+
+void TestEditor::dragAndHandles_moveAndResize()
+{
+    QFETCH(double, zoom);
+    auto* zooms = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zooms->setCurrentIndex(zooms->findData(zoom));
+    QCOMPARE(canvas().zoom(), zoom);
+    const QRect first = document().page(u"01.1").at(0).region; // 251, 93, 46 x 83
+    const QPoint inside = first.center() + QPoint(0, -10);
+    drag(inside, inside + QPoint(-6, 4));
+    QCOMPARE(canvas().selected(), 1);
+    QCOMPARE(document().page(u"01.1").at(0).region, first.translated(-6, 4));
+
+    // The bottom-right handle, pulled 10 right and 5 down.
+    const QRect moved = first.translated(-6, 4);
+    const QPoint corner = canvas().toCanvas(moved).bottomRight();
+    QTest::mousePress(&canvas(), Qt::LeftButton, {}, corner);
+    const QPoint pull = canvas().toCanvas(QPoint(10, 5)) - canvas().toCanvas(QPoint(0, 0));
+    QTest::mouseMove(&canvas(), corner + pull / 2);
+    QTest::mouseMove(&canvas(), corner + pull);
+    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, corner + pull);
+    QCOMPARE(document().page(u"01.1").at(0).region, QRect(moved.topLeft(), moved.size() + QSize(10, 5)));
+
+    // A click without a drag selects and changes nothing.
+    const QByteArray before = document().table().toTsv();
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(2).region.center()));
+    QCOMPARE(canvas().selected(), 3);
+    QCOMPARE(document().table().toTsv(), before);
+}
+
+void TestEditor::arrows_nudgeThePixel()
+{
+    const QRect region = document().page(u"01.1").at(1).region;
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(region.center()));
+    QCOMPARE(canvas().selected(), 2);
+    QTest::keyClick(&canvas(), Qt::Key_Left);
+    QTest::keyClick(&canvas(), Qt::Key_Left);
+    QTest::keyClick(&canvas(), Qt::Key_Down);
+    QCOMPARE(document().page(u"01.1").at(1).region, region.translated(-2, 1));
+    trigger("undo");
+    QCOMPARE(document().page(u"01.1").at(1).region, region);
+}
+
+void TestEditor::undoRedo_bringTheirPageBack()
+{
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(8, 0));
+    m_window->showPage(QStringLiteral("02.1"));
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"02.1").at(0).region.center()));
+    trigger("remove");
+    QCOMPARE(document().page(u"02.1").size(), 23);
+
+    trigger("undo");
+    QCOMPARE(document().page(u"02.1").size(), 24);
+    trigger("undo");
+    QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
+    QCOMPARE(document().page(u"01.1").at(0).region, first);
+    QVERIFY(!document().isModified());
+    trigger("redo");
+    QCOMPARE(document().page(u"01.1").at(0).region, first.translated(8, 0));
+    trigger("redo");
+    QCOMPARE(canvas().pageId(), QStringLiteral("02.1"));
+    QCOMPARE(document().page(u"02.1").size(), 23);
+}
+
+void TestEditor::save_thenReopen_readsTheSameTable()
+{
+    const QString file = tableFile(m_folder->path());
+    const QRect seventh = document().page(u"01.1").at(6).region;
+    drag(seventh.center(), seventh.center() + QPoint(-20, 3));
+    QVERIFY(m_window->windowTitle().startsWith(u'*'));
+    trigger("save");
+    QVERIFY(!m_window->windowTitle().startsWith(u'*'));
+
+    const HotspotTableResult saved = HotspotTable::read(file);
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(saved.table.page(u"01.1").at(6).region, seventh.translated(-20, 3));
+    QCOMPARE(saved.table.page(u"01.1").at(6).clip, QStringLiteral("01.1/07"));
+    QCOMPARE(saved.table.page(u"02.1"), m_builtIn.page(u"02.1"));
+    QVERIFY(HotspotDocument(saved.table).failingPages().isEmpty());
+
+    m_window.reset();
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    QCOMPARE(document().table().toTsv(), saved.table.toTsv());
+    QVERIFY(!document().isModified());
+}
+
+void TestEditor::brokenTable_savesButWarns()
+{
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    trigger("remove");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("save");
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("01.1")) &&
+                 shown.front().contains(QStringLiteral("ishga tushmaydi")),
+             qPrintable(shown.front()));
+    const HotspotTableResult saved = HotspotTable::read(tableFile(m_folder->path()));
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(saved.table.page(u"01.1").size(), 8);
+}
+
+void TestEditor::failedSave_losesNeitherFileNorEdits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a writer that fails like a full disk") << "writer";
+    QTest::newRow("a full disk") << "full";
+    QTest::newRow("a read-only folder") << "readonly";
+}
+
+void TestEditor::failedSave_losesNeitherFileNorEdits()
+{
+    QFETCH(QString, how);
+    FullDiskWriter fullDisk;
+    std::unique_ptr<ScratchMount> mount;
+    QString folder = m_folder->path();
+    if (how != "writer") {
+        // Room for the old file and not for a second copy of it.
+        mount = std::make_unique<ScratchMount>(QStringLiteral("size=96k"));
+        if (!mount->mounted())
+            QSKIP("needs root to mount a small file system");
+        folder = mount->path();
+    }
+    const QString file = tableFile(folder);
+    writeFile(file, m_builtIn.toTsv());
+    if (how == "readonly")
+        QVERIFY(mount->makeReadOnly());
+
+    m_window.reset();
+    m_window = openEditor(folder, how == "writer" ? static_cast<FileWriter&>(fullDisk) : m_writer);
+    QVERIFY(m_window);
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(5, 5));
+    const QByteArray edited = document().table().toTsv();
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("save");
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")), qPrintable(shown.front()));
+    QCOMPARE(contentOf(file), m_builtIn.toTsv());
+    QCOMPARE(
+        QDir(QFileInfo(file).path()).entryList({QStringLiteral("hotspots*")}, QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("hotspots.tsv")});
+    QVERIFY(document().isModified());
+    QCOMPARE(document().table().toTsv(), edited);
+    QVERIFY(m_window->windowTitle().startsWith(u'*'));
+    m_window.reset(); // before the file system goes
+}
+
+void TestEditor::changedOnDisk_refusesToSave()
+{
+    const QString file = tableFile(m_folder->path());
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Right);
+    writeFile(file, "someone else's\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("save");
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("diskda o'zgargan")), qPrintable(shown.front()));
+    QCOMPARE(contentOf(file), QByteArray("someone else's\n"));
+    QVERIFY(document().isModified());
+}
+
+void TestEditor::unsavedClose_asks()
+{
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Up);
+
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("O'zgarishlar saqlanmagan. Saqlaysizmi?")});
+
+    MessageBox::setNextAnswer(QMessageBox::Save);
+    QVERIFY(m_window->close());
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    const HotspotTableResult saved = HotspotTable::read(tableFile(m_folder->path()));
+    QVERIFY2(saved.ok(), qPrintable(saved.error));
+    QCOMPARE(saved.table.page(u"01.1").at(0).region, m_builtIn.page(u"01.1").at(0).region.translated(0, -1));
+
+    // Unchanged since the save: closes without a word.
+    m_window->show();
+    QVERIFY(m_window->close());
+
+    const QByteArray onDisk = contentOf(tableFile(m_folder->path()));
+    m_window->show();
+    trigger("undo");
+    MessageBox::setNextAnswer(QMessageBox::Discard);
+    QVERIFY(m_window->close());
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(contentOf(tableFile(m_folder->path())), onDisk);
+}
+
+void TestEditor::unreadableFile_offersTheBuiltInTable()
+{
+    const QString file = tableFile(m_folder->path());
+    const QByteArray broken = QByteArray(HotspotTable::kHeader) + "\n01.1\t1\t251\t93\t46\n";
+    writeFile(file, broken);
+    m_window.reset();
+
+    MessageBox::setNextAnswer(QMessageBox::No);
+    QVERIFY(!openEditor(m_folder->path(), m_writer));
+    const QStringList refused = MessageBox::takeShown();
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("line 2")),
+             qPrintable(refused.front()));
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
+    QCOMPARE(contentOf(file), broken);
+    trigger("save");
+    QCOMPARE(contentOf(file), m_builtIn.toTsv());
+}
+
+void TestEditor::suggestPage_isOneUndoableStep()
+{
+    // The sample page of 01.1, its items printed under the built-in hotspots.
+    const QList<Hotspot> builtIn = m_builtIn.page(u"01.1");
+    drawSamplePages();
+    m_window->showPage(QStringLiteral("02.1"));
+    m_window->showPage(QStringLiteral("01.1"));
+    // Something to undo first, so that the suggestion's own step is seen to be one.
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {}, canvas().toCanvas(builtIn.at(0).region.center()));
+    trigger("remove");
+
+    trigger("suggestPage");
+    const QStringList shown = MessageBox::takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    QCOMPARE(document().undoStack().count(), 2);
+    const QList<Hotspot> suggested = document().page(u"01.1");
+    QCOMPARE(suggested.size(), 9);
+    for (const Hotspot& h : builtIn) {
+        const QPoint centre = h.region.center();
+        const auto holding = std::count_if(suggested.cbegin(), suggested.cend(), [&](const Hotspot& s) {
+            return s.region.contains(centre) && s.clip == h.clip;
+        });
+        QVERIFY2(holding >= 1, qPrintable(h.clip));
+    }
+    QVERIFY2(document().findings(QStringLiteral("01.1")).isEmpty(),
+             qPrintable(document().findings(QStringLiteral("01.1")).join(u'\n')));
+    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+
+    trigger("undo");
+    QCOMPARE(document().page(u"01.1").size(), 8);
+}
+
+void TestEditor::suggestAll_isOneUndoableStep()
+{
+    drawSamplePages();
+    trigger("suggestAll");
+    MessageBox::takeShown(); // the pages a teacher would still mend, if any
+    QCOMPARE(document().undoStack().count(), 1);
+    QVERIFY(document().isModified());
+    for (const PageRecord& page : PageCatalogue::pages())
+        QCOMPARE(document().page(page.pageId).size(), page.hotspotCount);
+    const HotspotTableResult reread = HotspotTable::parse(document().table().toTsv());
+    QVERIFY2(reread.ok(), qPrintable(reread.error));
+    trigger("undo");
+    QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
+}
+
+void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
+{
+    auto* player = m_window->findChild<ClipPlayer*>(QStringLiteral("player"));
+    QVERIFY(player);
+    const QString clip = clipFile(m_folder->path(), u"01.1/04");
+    QDir().mkpath(QFileInfo(clip).path());
+    QVERIFY(QFile::copy(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/tone440.mp3"),
+                        clip));
+
+    const QPoint first = canvas().toCanvas(document().page(u"01.1").at(0).region.center()); // plays 01.1/04
+    QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, first);
+    QCOMPARE(player->fileName(), clip);
+    QCOMPARE(player->state(), ClipPlayer::State::Sounding);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+
+    const QPoint second =
+        canvas().toCanvas(document().page(u"01.1").at(1).region.center()); // 01.1/05: missing
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseDClick(&canvas(), Qt::LeftButton, {}, second);
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown,
+             QStringList{QStringLiteral("Klip fayli yo'q: %1").arg(clipFile(m_folder->path(), u"01.1/05"))});
+    QVERIFY(!document().isModified());
+}
+
+void TestEditor::missingPicture_saysSoOnThePage()
+{
+    m_window->showPage(QStringLiteral("03.4"));
+    QCOMPARE(canvas().pageId(), QStringLiteral("03.4"));
+    const QImage shot = canvas().grab().toImage();
+    QVERIFY(!shot.isNull());
+    // Editing goes on without the picture.
+    drag({10, 240}, {40, 262});
+    QCOMPARE(document().page(u"03.4").size(), 31);
+}
+
+QTEST_MAIN(TestEditor)
+#include "test_editor.moc"

@@ -1,0 +1,211 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/suggest.h"
+#include "primerdata/geometryrules.h"
+#include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace saboq;
+
+class TestSuggest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scannedPage_passesTheRulesWithItsItemsFound_data();
+    void scannedPage_passesTheRulesWithItsItemsFound();
+    void loudspeakers_standBesideTheirVerses();
+    void blankPicture_keepsTheCountAndNamesTheRows();
+    void unknownPage_isNamed();
+    void command_exitCodes_data();
+    void command_exitCodes();
+    void command_takesOtherPagesFromTheFolderTable();
+
+private:
+    scanned::ScannedPage scan(const QString& pageId, const QString& font, double tilt) const;
+    void writeFile(const QString& relativePath, const QByteArray& bytes) const;
+    int run(const QStringList& arguments, QString& out, QString& err) const;
+
+    HotspotTable m_builtIn;
+    QHash<QString, QString> m_items;
+    QStringList m_fonts;
+    QTemporaryDir m_folder;
+};
+
+void TestSuggest::initTestCase()
+{
+    m_builtIn = HotspotTable::readEmbedded().table;
+    m_items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
+    m_fonts = scanned::scanFonts();
+    QVERIFY(!m_items.isEmpty());
+    QVERIFY2(!m_fonts.isEmpty(),
+             "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
+    QVERIFY(m_folder.isValid());
+    // A content folder with a readable scan of 12.2, a blank 04.1 and no 05.1.
+    writeFile(QStringLiteral("Images/Muallim/12.2.jpeg"),
+              scan(QStringLiteral("12.2"), m_fonts.last(), 1.0).jpeg);
+    QImage blank(640, 400, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(blank.save(&buffer, "JPEG"));
+    writeFile(QStringLiteral("Images/Muallim/04.1.jpeg"), bytes);
+}
+
+scanned::ScannedPage TestSuggest::scan(const QString& pageId, const QString& font, double tilt) const
+{
+    scanned::ScanStyle style;
+    style.fontFamily = font;
+    style.tiltDegrees = tilt;
+    style.seed = 7;
+    return scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, style);
+}
+
+void TestSuggest::writeFile(const QString& relativePath, const QByteArray& bytes) const
+{
+    const QString path = QDir(m_folder.path()).filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+int TestSuggest::run(const QStringList& arguments, QString& out, QString& err) const
+{
+    QTextStream outStream(&out), errStream(&err);
+    return runSuggestCommand(arguments, outStream, errStream);
+}
+
+void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<double>("tilt");
+    QTest::newRow("letters, tilted right") << "02.3" << 0 << 1.5;
+    QTest::newRow("syllables, review rows of nine") << "08.4" << 1 << -2.0;
+    QTest::newRow("words, a row under a row") << "12.2" << 2 << 1.0;
+}
+
+void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound()
+{
+    QFETCH(QString, page);
+    QFETCH(int, font);
+    QFETCH(double, tilt);
+    const scanned::ScannedPage scanned = scan(page, m_fonts.value(font, m_fonts.first()), tilt);
+    const PageSuggestion suggestion = suggestPage(scanned.picture, page);
+
+    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
+    const QList<GeometryFinding> findings = checkPageGeometry(page, suggestion.hotspots);
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.value(0).text));
+    int hit = 0;
+    for (const Hotspot& truth : scanned.truth) {
+        int inside = 0;
+        for (const Hotspot& h : suggestion.hotspots)
+            inside += truth.region.contains(h.region.center());
+        hit += inside == 1;
+    }
+    QVERIFY2(hit * 10 >= scanned.truth.size() * 9,
+             qPrintable(QStringLiteral("%1 of %2 items found").arg(hit).arg(scanned.truth.size())));
+    for (const Hotspot& h : suggestion.hotspots) {
+        QVERIFY2(h.region.width() >= 27 && h.region.height() >= 35, qPrintable(h.clip));
+        QCOMPARE(h.kind, HotspotKind::Invisible);
+    }
+}
+
+void TestSuggest::loudspeakers_standBesideTheirVerses()
+{
+    const scanned::ScannedPage scanned = scan(QStringLiteral("16.3"), m_fonts.first(), 1.0);
+    const PageSuggestion suggestion = suggestPage(scanned.picture, u"16.3");
+    QCOMPARE(suggestion.hotspots.size(), 13);
+    int besideTheirVerse = 0;
+    for (const Hotspot& h : suggestion.hotspots) {
+        QCOMPARE(h.kind, HotspotKind::Loudspeaker);
+        QCOMPARE(h.region.size(), QSize(17, 16));
+        for (const Hotspot& truth : scanned.truth)
+            besideTheirVerse +=
+                truth.clip == h.clip && truth.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
+    }
+    QVERIFY2(besideTheirVerse >= 10, qPrintable(QString::number(besideTheirVerse)));
+}
+
+void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
+{
+    QImage blank(428, 268, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const PageSuggestion suggestion = suggestPage(blank, u"04.1");
+    QCOMPARE(suggestion.hotspots.size(), PageCatalogue::findPage(u"04.1")->hotspotCount);
+    QVERIFY(!suggestion.problems.isEmpty());
+    for (const Hotspot& h : suggestion.hotspots)
+        QVERIFY(kPagePanelArea.intersects(h.region));
+}
+
+void TestSuggest::unknownPage_isNamed()
+{
+    const PageSuggestion suggestion = suggestPage(QImage(10, 10, QImage::Format_RGB32), u"09.9");
+    QVERIFY(suggestion.hotspots.isEmpty());
+    QCOMPARE(suggestion.problems.size(), 1);
+    QVERIFY(suggestion.problems.first().contains(u"09.9"));
+}
+
+void TestSuggest::command_exitCodes_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<bool>("inFolder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("errorNames");
+    QTest::newRow("a readable scan obeys the rules") << QStringList{"12.2"} << true << 0 << "";
+    QTest::newRow("a blank picture needs a teacher's hand")
+        << QStringList{"12.2", "04.1"} << true << 1 << "04.1:";
+    QTest::newRow("a missing picture cannot be read") << QStringList{"05.1"} << true << 2 << "05.1";
+    QTest::newRow("an unknown page") << QStringList{"17.1"} << true << 2 << "17.1";
+    QTest::newRow("no such folder") << QStringList{} << false << 2 << "no-such-folder";
+}
+
+void TestSuggest::command_exitCodes()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(bool, inFolder);
+    QFETCH(int, exitCode);
+    QFETCH(QString, errorNames);
+    const QString folder = inFolder ? m_folder.path() : m_folder.filePath(QStringLiteral("no-such-folder"));
+    QString out, err;
+    const int code = run(QStringList{folder} + pages, out, err);
+    QVERIFY2(code == exitCode, qPrintable(QStringLiteral("exit %1: %2").arg(code).arg(err)));
+    QVERIFY2(err.contains(errorNames), qPrintable(err));
+    if (exitCode == 2) {
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    // A whole table: every page there, in the format of the built-in one.
+    const HotspotTableResult table = HotspotTable::parse(out.toUtf8());
+    QVERIFY2(table.ok(), qPrintable(table.error));
+    QCOMPARE(table.table.hotspots().size(), PageCatalogue::kHotspotCount);
+    QCOMPARE(table.table.page(u"01.1"), m_builtIn.page(u"01.1"));
+    QCOMPARE(checkGeometry(table.table).isEmpty(), exitCode == 0);
+}
+
+void TestSuggest::command_takesOtherPagesFromTheFolderTable()
+{
+    QList<Hotspot> hotspots = m_builtIn.hotspots();
+    hotspots[6].region.translate(0, 3); // page 01.1's hotspot 7, still in its row
+    QCOMPARE(hotspots[6].page, QStringLiteral("01.1"));
+    writeFile(QStringLiteral("Images/Muallim/hotspots.tsv"), HotspotTable(hotspots).toTsv());
+    QString out, err;
+    const int code = run({m_folder.path(), QStringLiteral("12.2")}, out, err);
+    QFile::remove(m_folder.filePath(QStringLiteral("Images/Muallim/hotspots.tsv")));
+    QVERIFY2(code == 0, qPrintable(err));
+    const HotspotTable table = HotspotTable::parse(out.toUtf8()).table;
+    QCOMPARE(table.page(u"01.1"), HotspotTable(hotspots).page(u"01.1"));
+    QVERIFY(table.page(u"12.2") != m_builtIn.page(u"12.2"));
+}
+
+QTEST_MAIN(TestSuggest)
+#include "test_suggest.moc"
