@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -22,11 +21,7 @@ namespace {
 int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
 {
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-                    saboq::startupFailureText(kind, module, address, message), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("StartupFailureBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    saboq::showStartupFailureBox(saboq::startupFailureText(kind, module, address, message));
     return 1;
 }
 

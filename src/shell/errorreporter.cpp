@@ -22,6 +22,14 @@ QString startupFailureText(const QString& kind, const QString& module, std::uint
              ended);
 }
 
+void showStartupFailureBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("StartupFailureBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void MessageBoxReporter::report(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, m_title, withFullStop(message), QMessageBox::Ok);

@@ -21,6 +21,9 @@ QString withFullStop(const QString& message);
 QString startupFailureText(const QString& kind, const QString& module, std::uintptr_t address,
                            const QString& message);
 
+// Shows the "Application Error" box with that text, as plain text, and returns once it is closed.
+void showStartupFailureBox(const QString& text);
+
 // Shows errors raised by handlers and hooks to the learner. Platform code behind an interface,
 // so screen tests record what would have been shown instead of blocking on a modal box.
 class ErrorReporter

@@ -22,29 +22,38 @@ private slots:
 
 void TestErrorBox::text_isShownAsWritten_data()
 {
+    QTest::addColumn<bool>("startupFailure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("markup in a folder name")
-        << QStringLiteral("Cannot open file \"/home/<b>x</b>/Basm.mp3\".");
-    QTest::newRow("an entity and a line break tag")
-        << QStringLiteral("Cannot open file \"/media/a&amp;b<br>c/01.1.jpeg\".");
+    const QString markup = QStringLiteral("Cannot open file \"/home/<b>x</b>/Basm.mp3\".");
+    const QString entity = QStringLiteral("Cannot open file \"/media/a&amp;b<br>c/01.1.jpeg\".");
+    QTest::newRow("error box: markup in a folder name") << false << markup;
+    QTest::newRow("error box: an entity and a line break tag") << false << entity;
+    QTest::newRow("start-up failure box: markup in a folder name")
+        << true << startupFailureText(QStringLiteral("ClipError"), QStringLiteral("Saboq"), 0x1234, markup);
 }
 
 void TestErrorBox::text_isShownAsWritten()
 {
+    QFETCH(bool, startupFailure);
     QFETCH(QString, message);
-    MessageBoxReporter reporter(QStringLiteral("Saboq"));
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(label);
-        shown = label->text();
-        format = label->textFormat();
+        if (!box)
+            return;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->text();
+            format = label->textFormat();
+        }
         box->accept();
     });
-    reporter.report(message);
+    if (startupFailure) {
+        showStartupFailureBox(message);
+    } else {
+        MessageBoxReporter reporter(QStringLiteral("Saboq"));
+        reporter.report(message);
+    }
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, message);
 }

@@ -7,7 +7,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
