@@ -114,7 +114,7 @@ void TestPrimer::firstVisit_showsTheCover()
 {
     enter();
     QVERIFY(primer().cover().isVisible());
-    for (int lesson = 1; lesson <= 62; ++lesson)
+    for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson)
         QVERIFY(!primer().pagePanel(lesson).isVisible());
     QCOMPARE(primer().player().state(), ClipPlayer::State::Ready);
 }
@@ -308,6 +308,7 @@ void TestPrimer::loudspeakers_areRaisedButtonsThatPlay()
     enter();
     click(primer().findChild<QWidget*>("B62"));
     QList<FlatButton*> speakers;
+    // The loudspeakers' names written out, independently of the screen's own numbering.
     for (int n = 1573; n <= 1585; ++n) {
         auto* button = primer().pagePanel(62).findChild<FlatButton*>(QStringLiteral("SpeedButton%1").arg(n));
         QVERIFY(button);
