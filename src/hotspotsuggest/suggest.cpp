@@ -476,8 +476,9 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
             const auto found =
                 std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
             if (found != wantedRows)
-                result.problems
-                    << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+                result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.")
+                                       .arg(found)
+                                       .arg(wantedRows);
         }
         rows = takeCut ? cut : joined;
     }
