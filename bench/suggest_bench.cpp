@@ -69,7 +69,10 @@ int main(int argc, char** argv)
     const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
     const QString drawFolder = drawAt > 0 ? app.arguments().value(drawAt + 1) : QString();
     QTemporaryDir dir;
-    const QStringList fonts = scanned::scanFonts();
+    // SUGGEST_FONTS=Amiri,... prints the scans in those faces instead.
+    QStringList fonts = scanned::scanFonts();
+    if (qEnvironmentVariableIsSet("SUGGEST_FONTS"))
+        fonts = qEnvironmentVariable("SUGGEST_FONTS").split(u',');
     const QHash<QString, QString> items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
     const HotspotTable table = HotspotTable::readEmbedded().table;
     if (!dir.isValid() || fonts.isEmpty() || items.isEmpty()) {
