@@ -69,7 +69,10 @@ int main(int argc, char** argv)
     const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
     const QString drawFolder = drawAt > 0 ? app.arguments().value(drawAt + 1) : QString();
     QTemporaryDir dir;
-    const QStringList fonts = scanned::scanFonts();
+    // SUGGEST_FONTS=Amiri,... prints the scans in those faces instead.
+    QStringList fonts = scanned::scanFonts();
+    if (qEnvironmentVariableIsSet("SUGGEST_FONTS"))
+        fonts = qEnvironmentVariable("SUGGEST_FONTS").split(u',');
     const QHash<QString, QString> items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
     const HotspotTable table = HotspotTable::readEmbedded().table;
     if (!dir.isValid() || fonts.isEmpty() || items.isEmpty()) {
@@ -82,6 +85,7 @@ int main(int argc, char** argv)
             letterNames.insert(items.value(h.clip));
 
     QMap<QString, Tally> tallies;
+    int flagged = 0, flaggedPerfect = 0, silentMisses = 0;
     std::vector<double> ratios;
     double suggestTotal = 0, decodeTotal = 0;
     int n = 0, scans = 0;
@@ -141,6 +145,10 @@ int main(int argc, char** argv)
                 painter.end();
                 shown.save(QDir(drawFolder).filePath(page.pageId + QStringLiteral(".png")));
             }
+            const bool perfect = found == scan.truth.size();
+            flagged += !suggestion.problems.isEmpty();
+            flaggedPerfect += !suggestion.problems.isEmpty() && perfect;
+            silentMisses += suggestion.problems.isEmpty() && !perfect;
             Tally& t = tallies[kindOf(page.pageId, builtIn, items, letterNames)];
             const double share = double(found) / scan.truth.size();
             ++t.pages;
@@ -173,11 +181,14 @@ int main(int argc, char** argv)
             all.clipsRight += t.clipsRight;
         all.pagesClean += t.pagesClean, all.pagesAt95 += t.pagesAt95;
     }
-    std::printf("    %-10s %5d %6d %8.1f%% %13.1f%% %25d of %d; %d pages with no problem reported\n", "all",
+    std::printf("    %-10s %5d %6d %8.1f%% %13.1f%% %25d of %d; %d scans with no problem reported\n", "all",
                 all.pages, all.items, 100.0 * all.itemsFound / all.items, 100.0 * all.clipsRight / all.items,
                 all.pagesAt95, all.pages, all.pagesClean);
+    std::printf("    flagged for a teacher's hand: %d scans (%d of them with every item found); not flagged "
+                "but missing an item: %d scans\n",
+                flagged, flaggedPerfect, silentMisses);
     std::printf(
-        "(b) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the pages %.2f "
+        "(b) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the 62 pages %.2f "
         "(%.1f ms against %.1f ms a page on average)\n",
         bench::median(ratios), suggestTotal / double(ratios.size()), decodeTotal / double(ratios.size()));
     return 0;

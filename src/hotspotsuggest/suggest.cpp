@@ -60,7 +60,8 @@ Row rowOf(QList<Group> groups)
     return row;
 }
 
-// The height of the page's print: the area-weighted median height of its blobs.
+// The height of the page's print: two thirds of its ink lies in blobs no taller. Faces that set their
+// marks large and apart (Amiri) would pull a plain median down to the height of a mark.
 int textHeight(const QList<InkBlob>& blobs)
 {
     std::vector<std::pair<int, int>> heights;
@@ -73,7 +74,7 @@ int textHeight(const QList<InkBlob>& blobs)
     long seen = 0;
     for (const auto& [height, area] : heights) {
         seen += area;
-        if (2 * seen >= total)
+        if (3 * seen >= 2 * total)
             return std::max(height, 4);
     }
     return 20;
@@ -476,8 +477,9 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
             const auto found =
                 std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
             if (found != wantedRows)
-                result.problems
-                    << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
+                result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.")
+                                       .arg(found)
+                                       .arg(wantedRows);
         }
         rows = takeCut ? cut : joined;
     }

@@ -3,6 +3,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 #include "scannedpage.h"
 
 #include <QBuffer>
@@ -22,6 +23,7 @@ private slots:
     void scannedPage_passesTheRulesWithItsItemsFound_data();
     void scannedPage_passesTheRulesWithItsItemsFound();
     void loudspeakers_standBesideTheirVerses();
+    void itemMissingFromThePrint_namesItsRow();
     void blankPicture_keepsTheCountAndNamesTheRows();
     void unknownPage_isNamed();
     void command_exitCodes_data();
@@ -134,6 +136,23 @@ void TestSuggest::loudspeakers_standBesideTheirVerses()
                 truth.clip == h.clip && truth.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
     }
     QVERIFY2(besideTheirVerse >= 10, qPrintable(QString::number(besideTheirVerse)));
+}
+
+void TestSuggest::itemMissingFromThePrint_namesItsRow()
+{
+    // Page 02.3 printed without the third item of its second row.
+    const QList<QList<Hotspot>> rows = readingRows(m_builtIn.page(u"02.3"));
+    QList<Hotspot> printed = m_builtIn.page(u"02.3");
+    printed.removeOne(rows[1][2]);
+    scanned::ScanStyle style;
+    style.fontFamily = m_fonts.first();
+    const scanned::ScannedPage scanned = scanned::scanPage(QStringLiteral("02.3"), printed, m_items, style);
+
+    const PageSuggestion suggestion = suggestPage(scanned.picture, u"02.3");
+    QCOMPARE(suggestion.hotspots.size(), 18);
+    QVERIFY2(suggestion.problems.contains(QStringLiteral("2-qatorda 5 ta yozuv topildi, 6 ta kerak.")),
+             qPrintable(suggestion.problems.join(u'\n')));
+    QCOMPARE(suggestion.problems.size(), 1);
 }
 
 void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
