@@ -1,11 +1,13 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
+#include "media/deferredpicture.h"
 #include "media/documentview.h"
 #include "media/error.h"
 #include "media/programfolder.h"
 #include "media/sdlaudioservice.h"
 #include "shell/errorreporter.h"
+#include "shell/firstframe.h"
 #include "shell/fonts.h"
 #include "shell/shell.h"
 
@@ -36,15 +38,17 @@ int main(int argc, char* argv[])
     using namespace saboq;
 
     prepareWebEngine();
+    // The sound system is loaded and started while the toolkit connects to the display and the
+    // screens are built: the splash's clip opens the output.
+    SdlAudioService audio;
+    audio.startSoundSystemAhead();
     QApplication app(argc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.
     QApplication::setQuitOnLastWindowClosed(false);
     const QString title = applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QApplication::setApplicationName(title);
-    registerScreenFonts();
 
-    SdlAudioService audio;
     MessageBoxReporter errors(title);
     WebDocumentOpener documents;
     ProcessExecutablePath executable;
@@ -61,6 +65,15 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
+    // The splash's first frame needs none of the other screens' fonts, pictures or style: those
+    // wait until it is on the display, and are ready long before the menu replaces it.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    runAfterFirstFrame(*screens.front(), [&screens] {
+        registerScreenFonts();
+        decodeDeferredPicturesAhead();
+        for (const auto& screen : screens)
+            screen->ensurePolished();
+    });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });
     const int code = QApplication::exec();
     // Destroying the screens closes their clips, which silences every sound still playing.

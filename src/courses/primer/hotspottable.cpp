@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The resource's initialiser lives in an object file that nothing else references; naming it here
 // keeps the linker from dropping it out of a static library.
@@ -241,12 +242,26 @@ QString joinInts(const QList<int>& values)
 
 } // namespace
 
-HotspotTable::HotspotTable(QList<Hotspot> hotspots) : m_hotspots(std::move(hotspots))
+HotspotTable::HotspotTable(QList<Hotspot> hotspots)
 {
-    std::stable_sort(m_hotspots.begin(), m_hotspots.end(), [](const Hotspot& a, const Hotspot& b) {
-        const int pa = pageIndex(a.page), pb = pageIndex(b.page);
-        return pa != pb ? pa < pb : a.position < b.position;
+    // Each hotspot's page is looked up once, not at every comparison: the table is read while
+    // the program starts.
+    struct Key
+    {
+        int page;
+        int position;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(hotspots.size()));
+    for (qsizetype i = 0; i < hotspots.size(); ++i)
+        keys.push_back({pageIndex(hotspots[i].page), hotspots[i].position, i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.page != b.page ? a.page < b.page : a.position < b.position;
     });
+    m_hotspots.reserve(hotspots.size());
+    for (const Key& key : keys)
+        m_hotspots.append(std::move(hotspots[key.index]));
 }
 
 QList<Hotspot> HotspotTable::page(QStringView pageId) const
