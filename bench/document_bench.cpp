@@ -42,10 +42,14 @@ namespace {
 constexpr double kMemoryBound = 1.2;
 constexpr double kLearnerClickMs = 1000;
 
+// Proportional set size shares each library page among all processes that map it, so it moves
+// with what else runs on the machine (other programs on the web engine, say); the unique set size
+// (pages of this process tree alone) does not, and tells the program's own growth.
 struct Memory
 {
     double megabytes = 0;
     double ownMegabytes = 0; // the program's own process, without the web engine's helpers
+    double uniqueMegabytes = 0;
     int processes = 0;
 };
 
@@ -83,12 +87,16 @@ Memory programMemory()
             continue;
         ++memory.processes;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (!line.startsWith("Pss:"))
-                continue;
-            const double megabytes = line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-            memory.megabytes += megabytes;
-            if (pid == getpid())
-                memory.ownMegabytes += megabytes;
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray field = line.left(colon);
+            const double megabytes = line.mid(colon + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+            if (field == "Pss") {
+                memory.megabytes += megabytes;
+                if (pid == getpid())
+                    memory.ownMegabytes += megabytes;
+            } else if (field == "Private_Clean" || field == "Private_Dirty") {
+                memory.uniqueMegabytes += megabytes;
+            }
         }
     }
     return memory;
@@ -259,8 +267,9 @@ int main(int argc, char** argv)
     previous.reset();
 
     const auto show = [](const QString& when, const Memory& m) {
-        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB)\n",
-                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes);
+        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
+                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
+                    m.uniqueMegabytes);
     };
     std::printf("platform %s, %s pace\n", qPrintable(QGuiApplication::platformName()),
                 learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)");
@@ -272,6 +281,8 @@ int main(int argc, char** argv)
                 all.megabytes / first.megabytes, kMemoryBound,
                 all.megabytes <= kMemoryBound * first.megabytes ? "kept" : "EXCEEDED");
     std::printf("once more / first document:            %5.2f\n", again.megabytes / first.megabytes);
+    std::printf("unique, all documents / first:         %5.2f; once more / first: %.2f\n",
+                all.uniqueMegabytes / first.uniqueMegabytes, again.uniqueMegabytes / first.uniqueMegabytes);
     const double firstClicks = median(clicks);
     const double repeatClicks = median(repeated);
     const double reference = median(direct);
