@@ -61,8 +61,9 @@ struct Sample
 // Points spread over the display, with the colours the stretched splash picture has there.
 std::vector<Sample> splashSamples()
 {
-    const QImage picture = saboq::loadBuiltInPicture(QStringLiteral(":/assets/splash.jpg"))
-                               .image.scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage picture =
+        saboq::loadBuiltInPicture(QStringLiteral(":/assets/splash.jpg"))
+            .image.scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::vector<Sample> samples;
     for (int row = 1; row <= 3; ++row) {
         for (int column = 1; column <= 3; ++column) {
@@ -90,8 +91,8 @@ public:
             close(fds[0]);
             std::freopen(logPath.toLocal8Bit().constData(), "w", stderr);
             // -noreset: the server would otherwise reset whenever its last client leaves.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -112,7 +113,8 @@ public:
         if (!damage || !damage->present)
             die("the X server has no Damage extension");
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1),
+                                            nullptr));
         m_damage = xcb_generate_id(m_connection);
         xcb_damage_create(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         xcb_flush(m_connection);
@@ -128,7 +130,8 @@ public:
     const std::string& name() const { return m_name; }
 
     // Waits for damage on the screen until the samples show there, or the deadline passes.
-    std::optional<Clock::time_point> waitUntilShown(const std::vector<Sample>& samples, Clock::time_point deadline)
+    std::optional<Clock::time_point> waitUntilShown(const std::vector<Sample>& samples,
+                                                    Clock::time_point deadline)
     {
         for (;;) {
             if (shows(samples))
@@ -259,7 +262,8 @@ int main(int argc, char** argv)
     dir.mkpath(QStringLiteral("content/Muallim(sound)/01.1"));
     dir.mkpath(QStringLiteral("runtime"));
     const QString content = dir.filePath(QStringLiteral("content"));
-    if (!QFile::copy(QStringLiteral(SABOQ_FIXTURES "/audio/tone880.mp3"), content + QStringLiteral("/Basm.mp3")) ||
+    if (!QFile::copy(QStringLiteral(SABOQ_FIXTURES "/audio/tone880.mp3"),
+                     content + QStringLiteral("/Basm.mp3")) ||
         !QFile::copy(QStringLiteral(SABOQ_FIXTURES "/audio/tone440.mp3"),
                      content + QStringLiteral("/Muallim(sound)/01.1/01.03.mp3")))
         die("cannot make the content folder");
@@ -276,7 +280,8 @@ int main(int argc, char** argv)
         for (Program& program : programs) {
             const Clock::time_point begin = Clock::now();
             const pid_t pid = start(program, content, display.name(), log);
-            const std::optional<Clock::time_point> shown = display.waitUntilShown(samples, begin + kFrameTimeout);
+            const std::optional<Clock::time_point> shown =
+                display.waitUntilShown(samples, begin + kFrameTimeout);
             stop(pid);
             if (!shown) {
                 QFile file(log);
@@ -285,7 +290,8 @@ int main(int argc, char** argv)
                     file.readAll().toStdString());
             }
             if (run >= 0)
-                program.milliseconds.push_back(std::chrono::duration<double, std::milli>(*shown - begin).count());
+                program.milliseconds.push_back(
+                    std::chrono::duration<double, std::milli>(*shown - begin).count());
             display.waitUntilGone(samples);
         }
     }

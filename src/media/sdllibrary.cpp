@@ -12,8 +12,7 @@ namespace {
 
 constexpr char kLibrary[] = "libSDL2-2.0.so.0";
 
-template<typename Function>
-bool resolve(void* library, const char* name, Function& function)
+template <typename Function> bool resolve(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
