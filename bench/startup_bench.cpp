@@ -7,7 +7,8 @@
 // its Damage extension on the root window; after each one the benchmark reads a few pixels and
 // compares them with the splash picture stretched to the display.
 //
-// bench_startup [RUNS]: RUNS starts of each program (11 when not given), after one warm-up each.
+// bench_startup [RUNS [PROGRAM]]: RUNS starts of each program (11 when not given), after one
+// warm-up each; PROGRAM in place of the courseware built here (another build of it, say).
 #include "media/picture.h"
 
 #include <QByteArray>
@@ -272,7 +273,7 @@ int main(int argc, char** argv)
 
     const std::vector<Sample> samples = splashSamples();
     Display display(dir.filePath(QStringLiteral("xvfb.log")));
-    std::array<Program, 2> programs{Program{"courseware", SABOQ_PROGRAM, {}},
+    std::array<Program, 2> programs{Program{"courseware", argc > 2 ? argv[2] : SABOQ_PROGRAM, {}},
                                     Program{"reference", SABOQ_REFERENCE, {}}};
 
     // One warm-up start of each, so that both find the files in the page cache, then alternated.

@@ -42,6 +42,7 @@ int main(int argc, char* argv[])
     // screens are built: the splash's clip opens the output.
     SdlAudioService audio;
     audio.startSoundSystemAhead();
+    prepareScreensAhead();
     QApplication app(argc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.

@@ -10,6 +10,8 @@
 #include "pagecatalogue.h"
 #include "shell/shell.h"
 
+#include <future>
+
 namespace saboq {
 
 namespace {
@@ -43,9 +45,15 @@ const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF,
 // The loudspeaker buttons of the last page carry the last control names of the screen.
 constexpr int kFirstLoudspeakerNumber = 1573;
 
+std::future<HotspotTableResult>& hotspotsAhead()
+{
+    static std::future<HotspotTableResult> reading;
+    return reading;
+}
+
 HotspotTable embeddedHotspots()
 {
-    auto result = HotspotTable::readEmbedded();
+    auto result = hotspotsAhead().valid() ? hotspotsAhead().get() : HotspotTable::readEmbedded();
     if (!result.ok())
         throw Error(QStringLiteral("HotspotError"), result.error);
     return std::move(result.table);
@@ -108,6 +116,12 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 }
 
 TForm3::~TForm3() = default;
+
+void readPrimerHotspotsAhead()
+{
+    if (!hotspotsAhead().valid())
+        hotspotsAhead() = std::async(std::launch::async, &HotspotTable::readEmbedded);
+}
 
 Panel& TForm3::cover() const
 {
