@@ -4,9 +4,16 @@
 // own process and every web engine helper below it, by proportional set size) once every chapter
 // and lesson has been opened, against its memory after the first document. (b) The time from a
 // lesson click to the end of the document's load, against a direct load into a bare view.
+//
+// bench_document [--pace machine|learner]: the next click as soon as a load has finished
+// (machine, the default) or a second after the previous click (learner). It runs on the platform
+// QT_QPA_PLATFORM names, offscreen when unset; bench/document-bench.sh runs both paces offscreen
+// and on a virtual X display, where the web engine draws and memory behaves as on a learner's.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
 #include "media/documentview/documentview.h"
+#include "media/pictures/deferredpicture.h"
+#include "media/pictures/pictureview.h"
 #include "media/programfolder.h"
 #include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
@@ -32,12 +39,17 @@ using namespace saboq;
 
 namespace {
 
-constexpr double kMemoryBound = 1.25;
+constexpr double kMemoryBound = 1.2;
+constexpr double kLearnerClickMs = 1000;
 
+// Proportional set size shares each library page among all processes that map it, so it moves
+// with what else runs on the machine (other programs on the web engine, say); the unique set size
+// (pages of this process tree alone) does not, and tells the program's own growth.
 struct Memory
 {
     double megabytes = 0;
     double ownMegabytes = 0; // the program's own process, without the web engine's helpers
+    double uniqueMegabytes = 0;
     int processes = 0;
 };
 
@@ -75,12 +87,16 @@ Memory programMemory()
             continue;
         ++memory.processes;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
-            if (!line.startsWith("Pss:"))
-                continue;
-            const double megabytes = line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-            memory.megabytes += megabytes;
-            if (pid == getpid())
-                memory.ownMegabytes += megabytes;
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray field = line.left(colon);
+            const double megabytes = line.mid(colon + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+            if (field == "Pss") {
+                memory.megabytes += megabytes;
+                if (pid == getpid())
+                    memory.ownMegabytes += megabytes;
+            } else if (field == "Private_Clean" || field == "Private_Dirty") {
+                memory.uniqueMegabytes += megabytes;
+            }
         }
     }
     return memory;
@@ -93,15 +109,16 @@ void spin(int milliseconds)
     loop.exec();
 }
 
-// Memory once the engine has let go of what it is freeing: stable to 1 % over half a second.
+// Memory once the engine has let go of what it is freeing: stable to 1 % over one and a half
+// seconds, or as it is ten seconds after the last click.
 Memory settledMemory()
 {
     Memory last = programMemory();
-    for (int round = 0; round < 40; ++round) {
+    int stable = 0;
+    for (int round = 0; round < 20 && stable < 3; ++round) {
         spin(500);
         const Memory now = programMemory();
-        if (std::abs(now.megabytes - last.megabytes) < 0.01 * last.megabytes)
-            return now;
+        stable = std::abs(now.megabytes - last.megabytes) < 0.01 * last.megabytes ? stable + 1 : 0;
         last = now;
     }
     return last;
@@ -148,6 +165,17 @@ private:
 
 int main(int argc, char** argv)
 {
+    bool learnerPace = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--pace" && i + 1 < argc && (qstrcmp(argv[i + 1], "learner") == 0 ||
+                                                qstrcmp(argv[i + 1], "machine") == 0)) {
+            learnerPace = qstrcmp(argv[++i], "learner") == 0;
+        } else {
+            std::fprintf(stderr, "usage: bench_document [--pace machine|learner]\n");
+            return 2;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
@@ -172,17 +200,27 @@ int main(int argc, char** argv)
     TForm5 reading(shell);
     shell.registerScreen(tajwid);
     shell.registerScreen(reading);
+    // As the program does while its splash is on: the covers are decoded before any lesson.
+    decodeDeferredPicturesAhead();
+    for (const QWidget* screen : {static_cast<QWidget*>(&tajwid), static_cast<QWidget*>(&reading)}) {
+        for (const PictureView* view : screen->findChildren<PictureView*>())
+            view->hasPicture();
+    }
     const Memory start = programMemory();
 
-    // Clicks each lesson button of a screen in turn, each as soon as the previous load finished.
+    // Clicks each lesson button of a screen in turn, each as soon as the previous load finished,
+    // or at a learner's pace a second after the previous click.
     std::vector<double> clicks;
     const auto openAll = [&](DocumentCourseScreen& screen, std::size_t count) {
         for (std::size_t i = 0; i < std::min(count, screen.lessons().size()); ++i) {
             const DocumentLesson& lesson = screen.lessons()[i];
             auto* button = screen.findChild<QWidget*>(screen.lessonButtonNames().at(i));
-            clicks.push_back(LoadClock(*screen.findChild<DocumentView*>(lesson.view)).run([&] {
+            const double ms = LoadClock(*screen.findChild<DocumentView*>(lesson.view)).run([&] {
                 QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-            }));
+            });
+            clicks.push_back(ms);
+            if (learnerPace && ms < kLearnerClickMs)
+                spin(int(kLearnerClickMs - ms));
         }
     };
 
@@ -229,9 +267,12 @@ int main(int argc, char** argv)
     previous.reset();
 
     const auto show = [](const QString& when, const Memory& m) {
-        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB)\n",
-                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes);
+        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
+                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
+                    m.uniqueMegabytes);
     };
+    std::printf("platform %s, %s pace\n", qPrintable(QGuiApplication::platformName()),
+                learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)");
     show(QStringLiteral("before any document:"), start);
     show(QStringLiteral("after the first document:"), first);
     show(QStringLiteral("after all %1 documents:").arg(documents), all);
@@ -240,6 +281,8 @@ int main(int argc, char** argv)
                 all.megabytes / first.megabytes, kMemoryBound,
                 all.megabytes <= kMemoryBound * first.megabytes ? "kept" : "EXCEEDED");
     std::printf("once more / first document:            %5.2f\n", again.megabytes / first.megabytes);
+    std::printf("unique, all documents / first:         %5.2f; once more / first: %.2f\n",
+                all.uniqueMegabytes / first.uniqueMegabytes, again.uniqueMegabytes / first.uniqueMegabytes);
     const double firstClicks = median(clicks);
     const double repeatClicks = median(repeated);
     const double reference = median(direct);

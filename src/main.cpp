@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
 #include "media/documentview/documentview.h"
+#include "media/pictures/deferredpicture.h"
 #include "media/error.h"
 #include "media/programfolder.h"
 #include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
+#include "shell/firstframe.h"
 #include "shell/fonts.h"
 #include "shell/shell.h"
 
@@ -36,6 +38,11 @@ int main(int argc, char* argv[])
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
     prepareWebEngine();
+    // The sound system is loaded and started while the toolkit connects to the display and the
+    // screens are built: the splash's clip opens the output.
+    SdlAudioService audio;
+    audio.startSoundSystemAhead();
+    prepareScreensAhead();
     // The program writes nothing: not even the web view's shader cache under ~/.cache.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(toolkitArgc, argv);
@@ -44,9 +51,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QString title = applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QApplication::setApplicationName(title);
-    registerScreenFonts();
 
-    SdlAudioService audio;
     MessageBoxReporter errors(title);
     WebDocumentOpener documents;
     ProcessExecutablePath executable;
@@ -63,6 +68,15 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
+    // The splash's first frame needs none of the other screens' fonts, pictures or style: those
+    // wait until it is on the display, and are ready long before the menu replaces it.
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
+    runAfterFirstFrame(*screens.front(), [&screens] {
+        registerScreenFonts();
+        decodeDeferredPicturesAhead();
+        for (const auto& screen : screens)
+            screen->ensurePolished();
+    });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });
     const int code = QApplication::exec();
     // Destroying the screens closes their clips, which silences every sound still playing.

@@ -27,4 +27,9 @@ std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell)
     return screens;
 }
 
+void prepareScreensAhead()
+{
+    readPrimerHotspotsAhead();
+}
+
 } // namespace saboq

@@ -13,4 +13,8 @@ namespace saboq {
 // once all exist. Throws what a screen's creation throws; the screens made so far go with it.
 std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell);
 
+// Starts, on worker threads, what creating the screens would otherwise read on the user-interface
+// thread (the primer's hotspot table). Any time before createScreens, from the thread that calls it.
+void prepareScreensAhead();
+
 } // namespace saboq

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <optional>
 
@@ -72,12 +73,26 @@ QString entryKey(QStringView page, int position)
 
 } // namespace
 
-HotspotTable::HotspotTable(QList<Hotspot> hotspots) : m_hotspots(std::move(hotspots))
+HotspotTable::HotspotTable(QList<Hotspot> hotspots)
 {
-    std::stable_sort(m_hotspots.begin(), m_hotspots.end(), [](const Hotspot& a, const Hotspot& b) {
-        const int pa = pageIndex(a.page), pb = pageIndex(b.page);
-        return pa != pb ? pa < pb : a.position < b.position;
+    // Each hotspot's page is looked up once, not at every comparison: the table is read while
+    // the program starts.
+    struct Key
+    {
+        int page;
+        int position;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(hotspots.size()));
+    for (qsizetype i = 0; i < hotspots.size(); ++i)
+        keys.push_back({pageIndex(hotspots[i].page), hotspots[i].position, i});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.page != b.page ? a.page < b.page : a.position < b.position;
     });
+    m_hotspots.reserve(hotspots.size());
+    for (const Key& key : keys)
+        m_hotspots.append(std::move(hotspots[key.index]));
 }
 
 int HotspotTable::line(const Hotspot& hotspot) const

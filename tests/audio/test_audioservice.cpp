@@ -53,6 +53,7 @@ private slots:
     void completion_arrivesOnUserInterfaceThreadOnce();
     void closeWhileSounding_postsNothing();
     void unknownHandle_isRefused();
+    void play_leavesInterruptSignalsAlone_data();
     void play_leavesInterruptSignalsAlone();
 
 private:
@@ -220,8 +221,16 @@ void TestAudioService::unknownHandle_isRefused()
     }
 }
 
+void TestAudioService::play_leavesInterruptSignalsAlone_data()
+{
+    QTest::addColumn<bool>("startedAhead");
+    QTest::newRow("sound system started by the play") << false;
+    QTest::newRow("sound system started ahead on a worker") << true;
+}
+
 void TestAudioService::play_leavesInterruptSignalsAlone()
 {
+    QFETCH(bool, startedAhead);
     // SDL only takes signals left at their default, and Qt Test has its own handlers: reset them.
     struct sigaction defaultAction = {};
     defaultAction.sa_handler = SIG_DFL;
@@ -229,6 +238,8 @@ void TestAudioService::play_leavesInterruptSignalsAlone()
     struct sigaction savedTerminate = {};
     ::sigaction(SIGINT, &defaultAction, &savedInterrupt);
     ::sigaction(SIGTERM, &defaultAction, &savedTerminate);
+    if (startedAhead)
+        m_service->startSoundSystemAhead();
 
     const auto handle = m_service->openElement(audioFixture(QStringLiteral("tone440.mp3"))).handle;
     const auto played = m_service->play(handle, nullptr);

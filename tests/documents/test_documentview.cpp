@@ -48,6 +48,7 @@ private slots:
     void everyOpen_loadsAgain();
     void hiddenView_isDiscardedOnceItsLoadHasFinished();
     void hiddenView_keepsItsPageWhileSoundPlays();
+    void hiddenView_releasesItsWebViewAndKeepsItsAddress();
     void discardedView_showsItsNextDocument_data();
     void discardedView_showsItsNextDocument();
     void creation_failsWithoutTheWebEngineHelper();
@@ -183,6 +184,32 @@ void TestDocumentView::hiddenView_keepsItsPageWhileSoundPlays()
     QVERIFY(m_view->isAudible());
     QVERIFY(!m_view->isDiscarded());
     QTRY_VERIFY_WITH_TIMEOUT(m_view->isDiscarded(), kLoadTimeout);
+}
+
+void TestDocumentView::hiddenView_releasesItsWebViewAndKeepsItsAddress()
+{
+    const auto webViews = [this] {
+        int count = 0;
+        for (const QWidget* child : m_view->findChildren<QWidget*>())
+            count += child->inherits("QWebEngineView");
+        return count;
+    };
+    QCOMPARE(webViews(), 0); // blank views cost nothing
+    const QString address = path("01.htm");
+    writeDocument(address, "Birinchi");
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_opener.open(*m_view, address);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
+    QCOMPARE(webViews(), 1);
+    m_panel->hide();
+    QTRY_VERIFY(m_view->isDiscarded());
+    QCOMPARE(webViews(), 0);
+    QCOMPARE(m_view->url().toLocalFile(), address);
+    QCOMPARE(m_view->title(), QStringLiteral("Birinchi"));
+    QVERIFY(!m_view->isLoading());
+    // Shown again with nothing loaded, it looks as a blank page does.
+    m_panel->show();
+    QCOMPARE(m_view->grab().toImage().pixelColor(m_view->rect().center()), QColor(Qt::white));
 }
 
 void TestDocumentView::discardedView_showsItsNextDocument_data()

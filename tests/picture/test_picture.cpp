@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/pictures/deferredpicture.h"
 #include "media/error.h"
 #include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
@@ -9,13 +10,16 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
 #include <jerror.h>
 #include <jpeglib.h>
+#include <memory>
 #include <optional>
+#include <vector>
 
 using namespace saboq;
 
@@ -206,6 +210,8 @@ private slots:
     void loadFromFile();
     void replacedFile_showsNewContent();
     void builtInPicture_loadsThroughQt();
+    void builtInPicture_isDecodedOnNeedOrAhead_data();
+    void builtInPicture_isDecodedOnNeedOrAhead();
     void decodeJpeg_showsRightColours_data();
     void decodeJpeg_showsRightColours();
     void view_stretchesOverWholeArea();
@@ -394,6 +400,41 @@ void PictureTest::builtInPicture_loadsThroughQt()
              qPrintable(outcome.message));
     QVERIFY_THROWS_EXCEPTION(Error, view.setBuiltInPicture(missing));
     QCOMPARE(view.picture(), before);
+}
+
+// Rows without the worker come first: once started, it takes every picture made later.
+void PictureTest::builtInPicture_isDecodedOnNeedOrAhead_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("on need") << "Picture.JPEG" << false;
+    QTest::newRow("on need, undecodable") << "Notes.jpeg" << false;
+    QTest::newRow("ahead, on the worker") << "Picture.bmp" << true;
+    QTest::newRow("ahead, a JPEG cut short") << "Truncated.jpg" << true;
+    QTest::newRow("ahead, undecodable") << "Notes.bmp" << true;
+}
+
+void PictureTest::builtInPicture_isDecodedOnNeedOrAhead()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, ahead);
+    const QString path = m_dir.filePath(file);
+    const Outcome direct = attempt([&] { return loadBuiltInPicture(path); });
+    if (ahead)
+        decodeDeferredPicturesAhead();
+    std::vector<std::unique_ptr<PictureView>> views;
+    for (int i = 0; i < 8; ++i) {
+        views.push_back(std::make_unique<PictureView>());
+        views.back()->setBuiltInPicture(path);
+    }
+    for (const auto& view : views) {
+        // A picture that cannot be decoded leaves its view empty, with the reason in the log.
+        if (!direct.loaded)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(direct.message)));
+        QCOMPARE(view->hasPicture(), direct.loaded.has_value());
+        if (direct.loaded)
+            QCOMPARE(view->picture(), direct.loaded->image);
+    }
 }
 
 void PictureTest::decodeJpeg_showsRightColours_data()

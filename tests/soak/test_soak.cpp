@@ -237,8 +237,9 @@ Soak::Soak(bool web) : m_program(std::make_unique<Program>()), m_web(web)
         m_program->documents.useOpener(&m_opener);
     m_program->create();
     if (!web) {
-        // A web view on show starts the web engine even with nothing to load: a hidden one stays
-        // hidden with its panel, and the engine is never started.
+        // Document views make their web views at their first load, which the recording opener
+        // never asks for; a web view on show would start the web engine even with nothing to
+        // load, so any there is stays hidden with its panel, and the engine is never started.
         for (QWidget* widget : m_program->screen("Form4").findChildren<QWidget*>() +
                                    m_program->screen("Form5").findChildren<QWidget*>()) {
             if (widget->inherits("QWebEngineView"))

@@ -13,6 +13,8 @@
 #include "primerdata/contentgeometry.h"
 #include "shell/shell.h"
 
+#include <future>
+
 namespace saboq {
 
 namespace {
@@ -43,11 +45,17 @@ const std::vector<LessonRow> kLessonRows = {
 
 const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF, 0xFF, 0x00)};
 
+std::future<ContentGeometry>& hotspotsAhead()
+{
+    static std::future<ContentGeometry> reading;
+    return reading;
+}
+
 // The content folder's geometry where it carries one, else the built-in table; start-up stops on
 // a table that cannot be read or breaks a rule.
 HotspotTable pageHotspots()
 {
-    ContentGeometry geometry = readContentGeometry(QString());
+    ContentGeometry geometry = hotspotsAhead().valid() ? hotspotsAhead().get() : readContentGeometry(QString());
     if (!geometry.ok())
         throw Error(QStringLiteral("HotspotError"), geometry.firstProblem());
     return std::move(geometry.table);
@@ -109,6 +117,12 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 }
 
 TForm3::~TForm3() = default;
+
+void readPrimerHotspotsAhead()
+{
+    if (!hotspotsAhead().valid())
+        hotspotsAhead() = std::async(std::launch::async, [] { return readContentGeometry(QString()); });
+}
 
 Panel& TForm3::cover() const
 {

@@ -3,12 +3,12 @@
 #include "sdlaudioservice.h"
 
 #include "media/contentpath.h"
+#include "sdllibrary.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <SDL.h>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -19,6 +19,23 @@
 namespace saboq {
 
 namespace {
+
+// Loads SDL and starts its audio subsystem: some tens of milliseconds, even with the dummy driver.
+bool startSdlAudio()
+{
+    const SdlLibrary* sdl = sdlLibrary();
+    if (!sdl)
+        return false;
+    // Otherwise SDL takes SIGINT and SIGTERM, and the program no longer stops on Ctrl-C.
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return sdl->InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+// Once a stream exists or SDL's audio has started, the library is loaded.
+const SdlLibrary& sdl()
+{
+    return *sdlLibrary();
+}
 
 constexpr int kPreferredRate = 44100;
 constexpr int kPreferredChannels = 2;
@@ -95,7 +112,7 @@ struct SdlAudioService::Clip
             decoder = nullptr;
         }
         if (stream) {
-            SDL_FreeAudioStream(stream);
+            sdl().FreeAudioStream(stream);
             stream = nullptr;
         }
         bool closed = true;
@@ -153,6 +170,8 @@ SdlAudioService::SdlAudioService(OutputFormat format) : m_rendered(true), m_deco
 
 SdlAudioService::~SdlAudioService()
 {
+    if (m_sdlStarting.valid())
+        m_sdlStarted = m_sdlStarting.get();
     {
         const std::lock_guard lock(m_mixerLock);
         m_sounding.clear();
@@ -160,7 +179,7 @@ SdlAudioService::~SdlAudioService()
     closeOutput();
     m_clips.clear();
     if (m_sdlStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 AudioService::OpenResult SdlAudioService::openElement(const QString& path)
@@ -271,7 +290,7 @@ AudioResult SdlAudioService::seekToStart(ClipHandle handle)
     if (!clip->reopen())
         return AudioResult::CannotRead;
     if (clip->stream)
-        SDL_AudioStreamClear(clip->stream);
+        sdl().AudioStreamClear(clip->stream);
     clip->decodedFrames = 0;
     clip->playedFrames = 0;
     clip->decoderDone = false;
@@ -303,7 +322,7 @@ AudioResult SdlAudioService::play(ClipHandle handle, QObject* notify)
     // Decoding the first buffer here spares the audio thread the file access of the first pass.
     const int wanted = m_format.bufferFrames * m_format.channels * static_cast<int>(sizeof(float));
     for (int i = 0;
-         i < kMaxDecodeChunksPerPull && !clip->decoderDone && SDL_AudioStreamAvailable(clip->stream) < wanted;
+         i < kMaxDecodeChunksPerPull && !clip->decoderDone && sdl().AudioStreamAvailable(clip->stream) < wanted;
          ++i) {
         decodeChunk(*clip);
     }
@@ -359,10 +378,19 @@ void SdlAudioService::render(float* out, int frames)
     mixFrames(out, frames);
 }
 
+void SdlAudioService::startSoundSystemAhead()
+{
+    if (m_rendered || m_sdlStarted || m_sdlStarting.valid())
+        return;
+    m_sdlStarting = std::async(std::launch::async, startSdlAudio);
+}
+
 AudioResult SdlAudioService::ensureOutput()
 {
     if (m_rendered)
         return AudioResult::Ok;
+    if (m_sdlStarting.valid())
+        m_sdlStarted = m_sdlStarting.get();
     if (m_device != 0) {
         if (!outputLost())
             return AudioResult::Ok;
@@ -373,13 +401,11 @@ AudioResult SdlAudioService::ensureOutput()
             endSounding(AudioResult::OutputUnavailable);
         }
         // Starting SDL over finds a sound server that was restarted, or another device.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
     }
     if (!m_sdlStarted) {
-        // Otherwise SDL takes SIGINT and SIGTERM, and the program no longer stops on Ctrl-C.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (!startSdlAudio())
             return AudioResult::OutputUnavailable;
         m_sdlStarted = true;
     }
@@ -393,11 +419,11 @@ AudioResult SdlAudioService::ensureOutput()
     SDL_AudioSpec obtained = {};
     // The mixer adapts to any rate and channel count; SDL converts float for devices that want
     // another sample format, and rebuffers for devices with other periods.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+    const SDL_AudioDeviceID device = sdl().OpenAudioDevice(
         nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         // Start over at the next play: a sound server that was not running then may be by now.
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
         return AudioResult::OutputUnavailable;
     }
@@ -408,7 +434,7 @@ AudioResult SdlAudioService::ensureOutput()
     }
     // Never paused again: from here on the mixer sees every frame the device plays, silence
     // included. (SDL may have played a buffer of silence before this, while it was paused.)
-    SDL_PauseAudioDevice(device, 0);
+    sdl().PauseAudioDevice(device, 0);
     return AudioResult::Ok;
 }
 
@@ -416,7 +442,7 @@ void SdlAudioService::closeOutput()
 {
     // Outside the mixer lock: closing waits for the audio thread, which may be waiting for the lock.
     if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);
+        sdl().CloseAudioDevice(m_device);
     const std::lock_guard lock(m_mixerLock);
     m_device = 0;
     m_format = {};
@@ -426,7 +452,7 @@ void SdlAudioService::closeOutput()
 bool SdlAudioService::outputLost() const
 {
     // SDL marks a device it has lost as stopped, and goes on calling the mixer at its pace.
-    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+    return m_device != 0 && sdl().GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
 }
 
 // Called with the mixer lock held. Each clip stays where it stopped, so its status tells how far
@@ -455,14 +481,16 @@ bool SdlAudioService::prepareStream(Clip& clip)
     if (clip.stream && clip.streamFormat.rate == m_format.rate &&
         clip.streamFormat.channels == m_format.channels)
         return true;
+    if (!sdlLibrary())
+        return false;
     SDL_AudioStream* stream =
-        SDL_NewAudioStream(clip.format, static_cast<Uint8>(clip.channels), clip.rate, AUDIO_F32SYS,
+        sdl().NewAudioStream(clip.format, static_cast<Uint8>(clip.channels), clip.rate, AUDIO_F32SYS,
                            static_cast<Uint8>(m_format.channels), m_format.rate);
     if (!stream)
         return false;
     if (clip.stream) {
         clip.playedFrames = clip.playedFrames * m_format.rate / std::max(clip.streamFormat.rate, 1);
-        SDL_FreeAudioStream(clip.stream);
+        sdl().FreeAudioStream(clip.stream);
     }
     clip.stream = stream;
     clip.streamFormat = m_format;
@@ -507,7 +535,7 @@ void SdlAudioService::mix(float* out, int frames)
         for (std::size_t k = 0; k < gotSamples; ++k)
             out[k] += m_scratch[k];
         clip.playedFrames += got;
-        if (got < frames && clip.decoderDone && SDL_AudioStreamAvailable(clip.stream) == 0) {
+        if (got < frames && clip.decoderDone && sdl().AudioStreamAvailable(clip.stream) == 0) {
             clip.atEnd = true;
             clip.sounding = false;
             clip.lengthFrames = clip.decodedFrames;
@@ -532,11 +560,11 @@ int SdlAudioService::pull(Clip& clip, float* out, int frames)
     const int frameBytes = m_format.channels * static_cast<int>(sizeof(float));
     const int wanted = frames * frameBytes;
     for (int i = 0;
-         i < kMaxDecodeChunksPerPull && !clip.decoderDone && SDL_AudioStreamAvailable(clip.stream) < wanted;
+         i < kMaxDecodeChunksPerPull && !clip.decoderDone && sdl().AudioStreamAvailable(clip.stream) < wanted;
          ++i) {
         decodeChunk(clip);
     }
-    const int got = SDL_AudioStreamGet(clip.stream, out, wanted);
+    const int got = sdl().AudioStreamGet(clip.stream, out, wanted);
     return got > 0 ? got / frameBytes : 0;
 }
 
@@ -545,7 +573,7 @@ void SdlAudioService::decodeChunk(Clip& clip)
     std::size_t done = 0;
     const int result = mpg123_read(clip.decoder, m_decodeBuffer.data(), m_decodeBuffer.size(), &done);
     if (done > 0) {
-        SDL_AudioStreamPut(clip.stream, m_decodeBuffer.data(), static_cast<int>(done));
+        sdl().AudioStreamPut(clip.stream, m_decodeBuffer.data(), static_cast<int>(done));
         clip.decodedFrames += static_cast<std::int64_t>(done) / clip.frameBytes;
     }
     if (result == MPG123_OK)
@@ -564,7 +592,7 @@ void SdlAudioService::decodeChunk(Clip& clip)
     // A damaged frame that libmpg123 cannot step over ends the clip where it is.
     clip.decoderFailed = result != MPG123_DONE && result != MPG123_NEW_FORMAT;
     clip.decoderDone = true;
-    SDL_AudioStreamFlush(clip.stream);
+    sdl().AudioStreamFlush(clip.stream);
 }
 
 SdlAudioService::Clip* SdlAudioService::find(ClipHandle handle) const

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,11 @@ public:
     AudioResult play(ClipHandle handle, QObject* notify) override;
     AudioResult close(ClipHandle handle) override;
 
+    // Starts the sound system on a worker thread, so that the first play, which opens the output,
+    // does not wait for it; the first play waits for the worker if it has not finished. Call it
+    // on the user-interface thread before any play; later calls do nothing.
+    void startSoundSystemAhead();
+
     // The format of the open output, or nothing before the first successful play on a device.
     std::optional<OutputFormat> outputFormat() const;
     // Nothing until the clip's samples have been mixed since its latest play or seek.
@@ -87,6 +93,7 @@ private:
     QString m_lastOpenPath; // absolute, native: the file of the latest open, named by error texts
     bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
+    std::future<bool> m_sdlStarting; // startSoundSystemAhead's worker: whether SDL audio started
 
     // Guarded by m_mixerLock: the audio thread's view of the clips and the output.
     mutable std::mutex m_mixerLock;

@@ -9,9 +9,13 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QPalette>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <malloc.h>
+#include <utility>
 #include <unistd.h>
 
 namespace saboq {
@@ -24,6 +28,7 @@ constexpr char kFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 const QByteArray kProcessPerSite = QByteArrayLiteral("--process-per-site");
 const QByteArray kJsFlags = QByteArrayLiteral("--js-flags=");
 const QByteArray kSmallScriptHeap = QByteArrayLiteral("--optimize-for-size");
+constexpr int kHeapTrimDelayMs = 250;
 
 void applyWebEngineEnvironment()
 {
@@ -47,6 +52,21 @@ QString missingWebEngineHelper()
         QFileInfo::exists(QCoreApplication::applicationDirPath() + u'/' + name))
         return {};
     return installed;
+}
+
+// The allocator keeps what a released view and its page freed, tens of megabytes over all
+// documents, in its arenas; handing it back once the releases have paused costs a few
+// milliseconds.
+void scheduleHeapTrim()
+{
+    static QTimer* const timer = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->setSingleShot(true);
+        t->setInterval(kHeapTrimDelayMs);
+        QObject::connect(t, &QTimer::timeout, [] { malloc_trim(0); });
+        return t;
+    }();
+    timer->start();
 }
 
 } // namespace
@@ -92,8 +112,22 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
     // skipped prepareWebEngine() (tools, tests) still start as root.
     applyWebEngineEnvironment();
     setFocusPolicy(Qt::NoFocus);
+    // Without an inner view it looks as a blank page does.
+    QPalette blank = palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    setPalette(blank);
+    setAutoFillBackground(true);
+}
+
+DocumentView::~DocumentView() = default;
+
+void DocumentView::createWebView()
+{
     m_web = new QWebEngineView(this);
     lockDown(m_web);
+    m_page = setLockedPage(m_web);
+    m_web->setGeometry(rect());
+    m_web->show();
     connect(m_web, &QWebEngineView::loadStarted, this, [this] {
         m_loadRequested = false;
         emit loadStarted();
@@ -101,36 +135,33 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
     connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loadRequested = false;
         emit loadFinished(ok);
-        scheduleDiscard();
+        scheduleRelease();
+    });
+    connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
+        if (!audible)
+            scheduleRelease();
     });
 }
 
-DocumentView::~DocumentView() = default;
-
 void DocumentView::load(const QUrl& url)
 {
-    if (!m_page) {
-        m_page = setLockedPage(m_web);
-        connect(m_page, &QWebEnginePage::recentlyAudibleChanged, this, [this](bool audible) {
-            if (!audible)
-                scheduleDiscard();
-        });
-    }
-    // A discarded page made active reloads its old address; this load then replaces that one.
-    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
-        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!m_web)
+        createWebView();
+    m_released = false;
+    m_releasedUrl.clear();
+    m_releasedTitle.clear();
     m_loadRequested = true;
     m_web->load(url);
 }
 
 QUrl DocumentView::url() const
 {
-    return m_page ? m_page->url() : QUrl();
+    return m_page ? m_page->url() : m_releasedUrl;
 }
 
 QString DocumentView::title() const
 {
-    return m_page ? m_page->title() : QString();
+    return m_page ? m_page->title() : m_releasedTitle;
 }
 
 bool DocumentView::isLoading() const
@@ -145,32 +176,41 @@ bool DocumentView::isAudible() const
 
 bool DocumentView::isDiscarded() const
 {
-    return m_page && m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded;
+    return m_released;
 }
 
 void DocumentView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    scheduleDiscard();
+    scheduleRelease();
 }
 
 void DocumentView::resizeEvent(QResizeEvent*)
 {
-    m_web->setGeometry(rect());
+    if (m_web)
+        m_web->setGeometry(rect());
 }
 
 // Queued: a panel hidden and shown again within one handler keeps its page, and the engine has
 // settled its own state by the time the page's state is asked.
-void DocumentView::scheduleDiscard()
+void DocumentView::scheduleRelease()
 {
-    QMetaObject::invokeMethod(this, &DocumentView::discardIfIdleAndHidden, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DocumentView::releaseIfIdleAndHidden, Qt::QueuedConnection);
 }
 
-void DocumentView::discardIfIdleAndHidden()
+// Discarding the page alone (its lifecycle state) leaves the view's share of the compositor and
+// its widgets in this process, about a megabyte and a half for every view that was once shown on
+// a real display; releasing the view frees that too.
+void DocumentView::releaseIfIdleAndHidden()
 {
-    if (!m_page || isVisible() || isLoading() || isAudible() || isDiscarded())
+    if (!m_page || isVisible() || isLoading() || isAudible())
         return;
-    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+    m_releasedUrl = m_page->url();
+    m_releasedTitle = m_page->title();
+    m_released = true;
+    m_page = nullptr;
+    delete std::exchange(m_web, nullptr);
+    scheduleHeapTrim();
 }
 
 void WebDocumentOpener::open(DocumentView& view, const QString& address)

@@ -36,9 +36,10 @@ void prepareWebEngine();
 
 // One embedded web view filling this widget, with the web engine kept out of everyone else's
 // sight. It starts blank and loads only when asked. While it is hidden and idle (its load
-// finished, no sound playing) its page is discarded, which frees the page's memory; the next load
-// makes the page active again first. Creating one raises Error("DocumentError") when the web
-// engine cannot be started here.
+// finished, no sound playing) its inner web view and page are released, which frees what the
+// engine holds for them in this process and in its renderer; the next load makes new ones. Until
+// then it keeps the address and title it showed, and counts as discarded. Creating one raises
+// Error("DocumentError") when the web engine cannot be started here.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -67,12 +68,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void scheduleDiscard();
-    void discardIfIdleAndHidden();
+    // Makes the inner web view and its page: the one place where they are made.
+    void createWebView();
+    void scheduleRelease();
+    void releaseIfIdleAndHidden();
 
-    QWebEngineView* m_web;
-    QWebEnginePage* m_page = nullptr; // made at the first load, so that blank views cost nothing
-    bool m_loadRequested = false;     // asked to load, and the engine has not said it started yet
+    // Both made at a load, so that blank views cost nothing, and released together.
+    QWebEngineView* m_web = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    bool m_loadRequested = false; // asked to load, and the engine has not said it started yet
+    bool m_released = false;      // the inner view was released since the last load
+    QUrl m_releasedUrl;
+    QString m_releasedTitle;
 };
 
 // The real opener: the address as a local file URL, every character kept, loaded into the view.

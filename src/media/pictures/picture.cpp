@@ -154,17 +154,35 @@ LoadedPicture loadPictureFile(const QString& path)
     return decoder(bytes, shownPath);
 }
 
-LoadedPicture loadBuiltInPicture(const QString& resourcePath)
+namespace {
+
+// The decoder for a built-in picture and the opened resource, or the error of either.
+PictureDecoder openBuiltInPicture(const QString& resourcePath, QFile& file)
 {
     const QString extension = pictureExtension(resourcePath);
     const PictureDecoder decoder = pictureDecoderFor(extension);
     if (decoder == nullptr)
         throw unknownExtension(extension);
-    QFile file(resourcePath);
+    file.setFileName(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
             pictureErrorKind(),
             QStringLiteral("Cannot open built-in picture \"%1\". %2").arg(resourcePath, file.errorString()));
+    return decoder;
+}
+
+} // namespace
+
+void checkBuiltInPicture(const QString& resourcePath)
+{
+    QFile file;
+    openBuiltInPicture(resourcePath, file);
+}
+
+LoadedPicture loadBuiltInPicture(const QString& resourcePath)
+{
+    QFile file;
+    const PictureDecoder decoder = openBuiltInPicture(resourcePath, file);
     const QByteArray bytes = file.readAll();
     file.close();
     return decoder(bytes, resourcePath);

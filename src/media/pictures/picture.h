@@ -36,4 +36,8 @@ LoadedPicture loadPictureFile(const QString& path);
 // like loadPictureFile. Raises Error("PictureError") on any failure.
 LoadedPicture loadBuiltInPicture(const QString& resourcePath);
 
+// Raises what loadBuiltInPicture raises before it decodes: no decoder for the extension, a
+// resource that does not open.
+void checkBuiltInPicture(const QString& resourcePath);
+
 } // namespace saboq

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictureview.h"
 
+#include "deferredpicture.h"
 #include "picture.h"
 
 #include <QPainter>
@@ -20,11 +21,14 @@ void PictureView::loadFromFile(const QString& path)
 
 void PictureView::setBuiltInPicture(const QString& resourcePath)
 {
-    setPicture(loadBuiltInPicture(resourcePath).image);
+    std::shared_ptr<DeferredPicture> deferred = DeferredPicture::create(resourcePath);
+    setPicture(QImage());
+    m_deferred = std::move(deferred);
 }
 
 void PictureView::setPicture(QImage picture)
 {
+    m_deferred.reset();
     m_picture = std::move(picture);
     m_scaled = QImage();
     update();
@@ -33,6 +37,30 @@ void PictureView::setPicture(QImage picture)
 void PictureView::clear()
 {
     setPicture(QImage());
+}
+
+bool PictureView::hasPicture() const
+{
+    takeDeferred();
+    return !m_picture.isNull();
+}
+
+QImage PictureView::picture() const
+{
+    takeDeferred();
+    return m_picture;
+}
+
+void PictureView::takeDeferred() const
+{
+    if (!m_deferred)
+        return;
+    m_picture = m_deferred->image();
+    // A built-in picture is ours and checked by the tests; should one fail all the same, its view
+    // shows what is behind it, as an empty view does, and the reason goes to the log.
+    if (m_picture.isNull())
+        qWarning("%s", qPrintable(m_deferred->error()));
+    m_deferred.reset();
 }
 
 void PictureView::hideEvent(QHideEvent*)
@@ -44,6 +72,7 @@ void PictureView::hideEvent(QHideEvent*)
 
 void PictureView::paintEvent(QPaintEvent*)
 {
+    takeDeferred();
     if (m_picture.isNull() || width() <= 0 || height() <= 0)
         return;
     const qreal ratio = devicePixelRatioF();

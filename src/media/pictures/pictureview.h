@@ -4,8 +4,11 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 namespace saboq {
+
+class DeferredPicture;
 
 // Shows one picture stretched over the whole view, its aspect ratio not kept: a page picture or a
 // screen's background. An empty view draws nothing, so what is behind it shows through. It takes no
@@ -21,20 +24,26 @@ public:
 
     // Reads the file again on every call (content pictures may be replaced between loads).
     void loadFromFile(const QString& path);
+    // A built-in picture is decoded when it is first needed, or ahead of need on a worker thread
+    // (see DeferredPicture): creating the screens decodes none.
     void setBuiltInPicture(const QString& resourcePath);
     // A null image empties the view.
     void setPicture(QImage picture);
     void clear();
 
-    bool hasPicture() const { return !m_picture.isNull(); }
-    QImage picture() const { return m_picture; }
+    bool hasPicture() const;
+    QImage picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QImage m_picture;
+    // Takes the deferred built-in picture into m_picture, decoding it if it is not yet.
+    void takeDeferred() const;
+
+    mutable std::shared_ptr<DeferredPicture> m_deferred;
+    mutable QImage m_picture;
     // m_picture at the size last painted, so that repaints at that size do not scale again.
     QImage m_scaled;
 };

@@ -1,0 +1,28 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The smallest program on the courseware's stack, the reference of the start-up benchmark: the web
+// engine prepared as the courseware prepares it, one full-screen widget stretching the splash
+// picture and one hidden web view.
+#include "media/documentview/documentview.h"
+#include "media/pictures/pictureview.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWebEngineView>
+
+int main(int argc, char* argv[])
+{
+    saboq::prepareWebEngine();
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    auto* picture = new saboq::PictureView(&window);
+    picture->setBuiltInPicture(QStringLiteral(":/assets/splash.jpg"));
+    auto* web = new QWebEngineView(&window);
+    web->hide();
+    // As the screens do: without a window manager a full-screen request leaves a small window.
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    window.setGeometry(display);
+    picture->setGeometry(QRect(QPoint(), display.size()));
+    window.showFullScreen();
+    return QApplication::exec();
+}
