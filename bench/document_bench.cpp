@@ -11,11 +11,11 @@
 // and on a virtual X display, where the web engine draws and memory behaves as on a learner's.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
+#include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/pictures/deferredpicture.h"
 #include "media/pictures/pictureview.h"
 #include "media/programfolder.h"
-#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Picture loading and painting. (a) loadPictureFile against libjpeg-turbo alone on the same file;
 // (b) a picture view's repaint against its first paint, which scales the picture.
+#include "benchsupport.h"
 #include "media/pictures/picture.h"
 #include "media/pictures/pictureview.h"
-#include "benchsupport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -6,12 +6,12 @@
 #include "benchsupport.h"
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
+#include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/audio/sdlaudioservice.h"
-#include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
 #include "shell/errorreporter.h"
+#include "shell/panel.h"
 #include "shell/shell.h"
 
 #include <QApplication>

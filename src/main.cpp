@@ -1,11 +1,11 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
-#include "media/documentview/documentview.h"
-#include "media/pictures/deferredpicture.h"
-#include "media/error.h"
-#include "media/programfolder.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/documentview/documentview.h"
+#include "media/error.h"
+#include "media/pictures/deferredpicture.h"
+#include "media/programfolder.h"
 #include "shell/errorreporter.h"
 #include "shell/firstframe.h"
 #include "shell/fonts.h"

@@ -55,7 +55,8 @@ struct LeftPlan
     const char* page;
     const char* rows;
 };
-inline constexpr LeftPlan kLeftPlans[] = {{"09.2", "0123"}, {"09.3", "0124"}, {"09.4", "0123"}, {"10.2", "01234"}};
+inline constexpr LeftPlan kLeftPlans[] = {
+    {"09.2", "0123"}, {"09.3", "0124"}, {"09.4", "0123"}, {"10.2", "01234"}};
 inline constexpr char kLowestLeftPage[] = "10.2";
 inline constexpr int kLowestLeft = -5;
 

@@ -22,7 +22,8 @@ QString ContentGeometry::firstProblem() const
     if (!readError.isEmpty() && !fromFolder)
         return readError; // the built-in table's, which names itself
     if (!readError.isEmpty())
-        return kName + (readError.startsWith(u"line ") ? QStringLiteral(", ") : QStringLiteral(": ")) + readError;
+        return kName + (readError.startsWith(u"line ") ? QStringLiteral(", ") : QStringLiteral(": ")) +
+               readError;
     if (findings.isEmpty())
         return {};
     QString text = describeFinding(findings.first(), kName);

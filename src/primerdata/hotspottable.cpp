@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QHash>
 #include <algorithm>
-#include <vector>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The resource's initialiser lives in an object file that nothing else references; naming it here
 // keeps the linker from dropping it out of a static library.

@@ -61,8 +61,8 @@ void FlatButton::paintEvent(QPaintEvent*)
         drawBevel(painter, rect(), true);
     if (!m_caption.isEmpty()) {
         painter.setPen(m_color);
-        painter.drawText(rect().translated(held ? QPoint(1, 1) : QPoint()), Qt::AlignCenter | Qt::TextSingleLine,
-                         m_caption);
+        painter.drawText(rect().translated(held ? QPoint(1, 1) : QPoint()),
+                         Qt::AlignCenter | Qt::TextSingleLine, m_caption);
     }
 }
 

@@ -6,9 +6,9 @@
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
-#include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
+#include "shell/panel.h"
 #include "shell/splash.h"
 
 #include <QApplication>

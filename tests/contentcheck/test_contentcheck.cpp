@@ -1,9 +1,9 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
-#include "primerdata/pagecatalogue.h"
 #include "media/audio/sdlaudioservice.h"
 #include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -187,9 +187,9 @@ void TestDocumentLockdown::resources_areFoundWhateverTheirLetterCase()
     QDir().mkpath(path("HTML/TAJWID/07_FILES"));
     QVERIFY(picture.save(path("HTML/TAJWID/07_FILES/IMAGE001.PNG")));
     writeFile(path("HTML/TAJWID/STYLE.CSS"), "p{color:rgb(1, 2, 3)}");
-    writeFile(path("HTML/TAJWID/07.QIR. & TAJW. ILMI.HTM"),
-              page("<link rel=\"stylesheet\" href=\"style.css\">",
-                   "<img id=\"i\" src=\"07_files/image001.png\">"));
+    writeFile(
+        path("HTML/TAJWID/07.QIR. & TAJW. ILMI.HTM"),
+        page("<link rel=\"stylesheet\" href=\"style.css\">", "<img id=\"i\" src=\"07_files/image001.png\">"));
 
     QVERIFY(open(path("HTML/Tajwid/07.Qir. & Tajw. ilmi.htm")));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('i').naturalWidth").toInt(), 16,

@@ -5,9 +5,9 @@
 #include "courses/primer/primerscreen.h"
 #include "faultyaudio.h"
 #include "media/audio/clipplayer.h"
+#include "primerdata/pagecatalogue.h"
 #include "shell/panel.h"
 #include "testprogram.h"
-#include "primerdata/pagecatalogue.h"
 
 #include <QImage>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "courses/primer/primerscreen.h"
 #include "displaysize.h"
 #include "media/audio/clipplayer.h"
-#include "shell/panel.h"
 #include "primerdata/pagecatalogue.h"
+#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
-#include "shell/flatbutton.h"
 #include "primerdata/pagecatalogue.h"
+#include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QImage>

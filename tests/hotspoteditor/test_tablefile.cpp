@@ -144,9 +144,12 @@ void TestTableFile::folderInOtherLetterCase_isWhereTheTableIsReadAndSaved_data()
 {
     QTest::addColumn<QString>("existing"); // the table already there, or only its folder
     QTest::addColumn<QString>("expected");
-    QTest::newRow("table there") << "IMAGES/MUALLIM/HOTSPOTS.TSV" << "IMAGES/MUALLIM/HOTSPOTS.TSV";
-    QTest::newRow("only its folder") << "IMAGES/MUALLIM/" << "IMAGES/MUALLIM/hotspots.tsv";
-    QTest::newRow("no folder yet") << "" << "Images/Muallim/hotspots.tsv";
+    QTest::newRow("table there") << "IMAGES/MUALLIM/HOTSPOTS.TSV"
+                                 << "IMAGES/MUALLIM/HOTSPOTS.TSV";
+    QTest::newRow("only its folder") << "IMAGES/MUALLIM/"
+                                     << "IMAGES/MUALLIM/hotspots.tsv";
+    QTest::newRow("no folder yet") << ""
+                                   << "Images/Muallim/hotspots.tsv";
 }
 
 void TestTableFile::folderInOtherLetterCase_isWhereTheTableIsReadAndSaved()

@@ -1,7 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "media/pictures/deferredpicture.h"
 #include "media/error.h"
+#include "media/pictures/deferredpicture.h"
 #include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "media/pictures/pictureview.h"

@@ -80,7 +80,8 @@ void TestContentGeometry::tableInOtherLetterCase_isUsed()
 {
     write(builtInWith("01.1\t7\t279\t162\t", "01.1\t7\t350\t162\t"));
     QDir folder(m_folder->path());
-    QVERIFY(folder.rename(QStringLiteral("Images/Muallim/hotspots.tsv"), QStringLiteral("Images/Muallim/HOTSPOTS.TSV")));
+    QVERIFY(folder.rename(QStringLiteral("Images/Muallim/hotspots.tsv"),
+                          QStringLiteral("Images/Muallim/HOTSPOTS.TSV")));
     QVERIFY(folder.rename(QStringLiteral("Images/Muallim"), QStringLiteral("Images/MUALLIM")));
     QVERIFY(folder.rename(QStringLiteral("Images"), QStringLiteral("IMAGES")));
     const ContentGeometry geometry = readContentGeometry(m_folder->path());

@@ -1,10 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/primerscreen.h"
+#include "eventloop.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "shell/splash.h"
-#include "eventloop.h"
 #include "testprogram.h"
 
 #include <QApplication>

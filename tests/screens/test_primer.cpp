@@ -3,14 +3,14 @@
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
 #include "media/audio/clipplayer.h"
-#include "media/pictures/pictureview.h"
-#include "shell/flatbutton.h"
-#include "shell/panel.h"
 #include "media/error.h"
+#include "media/pictures/pictureview.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "shell/errorreporter.h"
+#include "shell/flatbutton.h"
+#include "shell/panel.h"
 #include "testprogram.h"
 
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
+#include "eventloop.h"
 #include "media/audio/clipplayer.h"
 #include "media/documentview/documentview.h"
 #include "primerdata/pagecatalogue.h"
@@ -12,7 +13,6 @@
 #include "shell/panel.h"
 #include "shell/splash.h"
 #include "soakcontent.h"
-#include "eventloop.h"
 #include "testprogram.h"
 
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "media/audio/audioservice.h"
 #include "fixtures.h"
+#include "media/audio/audioservice.h"
 #include "media/audio/sdlaudioservice.h"
 
 #include <QEvent>

@@ -16,7 +16,8 @@ int runEventLoop(int timeoutMs, int timeoutCode)
 {
     QTimer watchdog;
     watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, qApp, [timeoutCode] { QCoreApplication::exit(timeoutCode); });
+    QObject::connect(&watchdog, &QTimer::timeout, qApp,
+                     [timeoutCode] { QCoreApplication::exit(timeoutCode); });
     watchdog.start(timeoutMs);
     return QCoreApplication::exec();
 }

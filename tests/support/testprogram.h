@@ -4,9 +4,9 @@
 
 #include "faultyaudio.h"
 #include "fixtures.h"
+#include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/screen.h"
 #include "shell/shell.h"

@@ -6,11 +6,11 @@
 // covers a display of the given size, as the layout rules place it; with --rect its rectangle
 // instead, as left, top, width and height. Scripts that click the real program through the X server
 // and look at its screenshots use it. Run it in a content folder: the screens are the real ones.
-#include "courses/screens.h"
 #include "courses/primer/hotspotlayer.h"
+#include "courses/screens.h"
+#include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/programfolder.h"
-#include "media/audio/sdlaudioservice.h"
 #include "shell/errorreporter.h"
 #include "shell/fonts.h"
 #include "shell/shell.h"

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotlayer.h"
 
-#include "shell/panel.h"
 #include "primerdata/readingorder.h"
 #include "shell/layout.h"
+#include "shell/panel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

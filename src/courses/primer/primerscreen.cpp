@@ -3,14 +3,14 @@
 #include "primerscreen.h"
 
 #include "hotspotlayer.h"
-#include "primerdata/hotspottable.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
+#include "primerdata/contentgeometry.h"
+#include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"
-#include "primerdata/contentgeometry.h"
 #include "shell/shell.h"
 
 #include <future>

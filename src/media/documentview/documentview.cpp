@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documentview.h"
 
-#include "media/error.h"
-#include "media/contentpath.h"
 #include "lockedwebpage.h"
+#include "media/contentpath.h"
+#include "media/error.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

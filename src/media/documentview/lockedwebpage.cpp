@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lockedwebpage.h"
 
-#include "media/contentpath.h"
 #include "documentencoding.h"
+#include "media/contentpath.h"
 
 #include <QEvent>
 #include <QFile>

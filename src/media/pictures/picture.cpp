@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture.h"
 
-#include "media/error.h"
-#include "media/contentpath.h"
 #include "jpegdecoder.h"
+#include "media/contentpath.h"
+#include "media/error.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "contentcheck.h"
 
 #include "courses/documents/documentpaths.h"
-#include "primerdata/hotspottable.h"
-#include "primerdata/pagecatalogue.h"
 #include "media/audio/audioservice.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/picture.h"
 #include "media/programfolder.h"
+#include "primerdata/hotspottable.h"
+#include "primerdata/pagecatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
 #include "geometrycheck.h"
-#include "media/error.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/error.h"
 #include "primerdata/contentgeometry.h"
 
 #include <QCoreApplication>

@@ -22,8 +22,9 @@ QString contentFile(const QString& folder, const QString& contentPath)
     // A file not there yet (a table about to be saved) goes into its folder as that is named.
     const QFileInfo info(asked);
     const ResolvedPath parent = resolveContentPath(info.path());
-    return parent.match == ResolvedPath::Match::Missing ? asked
-                                                        : QDir::toNativeSeparators(QDir(parent.path).filePath(info.fileName()));
+    return parent.match == ResolvedPath::Match::Missing
+               ? asked
+               : QDir::toNativeSeparators(QDir(parent.path).filePath(info.fileName()));
 }
 
 QString tableFile(const QString& folder)
