@@ -143,7 +143,7 @@ int main(int argc, char** argv)
                 for (const Hotspot& h : suggestion.hotspots)
                     painter.drawRect(h.region);
                 painter.end();
-                shown.save(QDir(drawFolder).filePath(page.pageId + QStringLiteral(".png")));
+                shown.save(QDir(drawFolder).filePath(page.pageId + u'-' + style.fontFamily + QStringLiteral(".png")));
             }
             const bool perfect = found == scan.truth.size();
             flagged += !suggestion.problems.isEmpty();

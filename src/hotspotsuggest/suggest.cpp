@@ -94,9 +94,11 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
     QList<Group> letters;
     QList<InkBlob> marks;
     for (const InkBlob& b : blobs) {
-        // A drawing, not print: taller than any letter, or a wide open outline.
-        const bool sketch = std::min(b.box.width(), b.box.height()) * 5 > 9 * height &&
-                            b.area * 10 < b.box.width() * b.box.height();
+        // A drawing, not print: taller than any letter, or a wide open outline; a square one (a sun
+        // with its rays) may be drawn in a heavier line than a letter that spreads as wide.
+        const int w = b.box.width(), h = b.box.height();
+        const bool square = std::abs(w - h) * 25 <= std::max(w, h);
+        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
         if (b.box.height() * 2 > 5 * height || sketch)
             continue;
         if (std::max(b.box.height(), b.box.width()) * 20 >= height * 9)

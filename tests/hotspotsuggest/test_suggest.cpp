@@ -94,6 +94,7 @@ void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound_data()
     QTest::newRow("letters, tilted right") << "02.3" << 0 << 1.5;
     QTest::newRow("syllables, review rows of nine") << "08.4" << 1 << -2.0;
     QTest::newRow("words, a row under a row") << "12.2" << 2 << 1.0;
+    QTest::newRow("words, a drawing beside an item") << "06.1" << 1 << -1.5;
 }
 
 void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound()
