@@ -108,6 +108,7 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
     }
     if (letters.isEmpty())
         return letters;
+    QList<InkBlob> orphans;
     for (const InkBlob& m : marks) {
         int best = -1, bestDistance = height * 4 / 5 + 1;
         for (int i = 0; i < letters.size(); ++i) {
@@ -118,7 +119,35 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
         if (best >= 0) {
             letters[best].box = letters[best].box.united(m.box);
             letters[best].area += m.area;
+        } else {
+            orphans.append(m);
         }
+    }
+    // Small letters far from the others (ه, د with their marks) stand together: a cluster of marks
+    // with a letter's size and a fair share of a letter's ink is one; specks and the frame's crumbs
+    // stand alone, or thin, or light.
+    std::vector<int> areas;
+    for (const Group& g : letters)
+        areas.push_back(g.area);
+    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+    const int typical = areas[areas.size() / 2];
+    while (!orphans.isEmpty()) {
+        QList<InkBlob> cluster{orphans.takeLast()};
+        for (qsizetype c = 0; c < cluster.size(); ++c)
+            for (qsizetype i = orphans.size() - 1; i >= 0; --i)
+                if (boxDistance(cluster[c].box, orphans[i].box) * 2 < height)
+                    cluster.append(orphans.takeAt(i));
+        Group group{{}, 0, {}};
+        for (const InkBlob& b : cluster) {
+            group.box = group.box.united(b.box);
+            group.area += b.area;
+            if (b.area * 2 > group.area)
+                group.core = b.box;
+        }
+        const int w = group.box.width(), h = group.box.height();
+        if (cluster.size() >= 2 && std::max(w, h) * 20 >= height * 9 && std::min(w, h) * 5 >= height &&
+            group.area * 4 >= typical)
+            letters.append(group);
     }
     return letters;
 }
