@@ -138,11 +138,12 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
                 if (boxDistance(cluster[c].box, orphans[i].box) * 2 < height)
                     cluster.append(orphans.takeAt(i));
         Group group{{}, 0, {}};
+        int largest = 0;
         for (const InkBlob& b : cluster) {
             group.box = group.box.united(b.box);
             group.area += b.area;
-            if (b.area * 2 > group.area)
-                group.core = b.box;
+            if (b.area > largest)
+                largest = b.area, group.core = b.box;
         }
         const int w = group.box.width(), h = group.box.height();
         if (cluster.size() >= 2 && std::max(w, h) * 20 >= height * 9 && std::min(w, h) * 5 >= height &&
