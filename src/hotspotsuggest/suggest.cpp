@@ -123,9 +123,9 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
             orphans.append(m);
         }
     }
-    // Small letters far from the others (ه, د with their marks) stand together: a cluster of marks
-    // with a letter's size and a fair share of a letter's ink is one; specks and the frame's crumbs
-    // stand alone, or thin, or light.
+    // Small letters far from the others (ه, د with their marks) stand together: a cluster of marks,
+    // or a mark alone, that is not thin and holds a fair share of a letter's ink is a letter; specks
+    // and the frame's crumbs are thin or light.
     std::vector<int> areas;
     for (const Group& g : letters)
         areas.push_back(g.area);
@@ -146,8 +146,8 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
                 largest = b.area, group.core = b.box;
         }
         const int w = group.box.width(), h = group.box.height();
-        if (cluster.size() >= 2 && std::max(w, h) * 20 >= height * 9 && std::min(w, h) * 5 >= height &&
-            group.area * 4 >= typical)
+        if (std::max(w, h) * 10 >= height * 3 && std::min(w, h) * 5 >= height &&
+            group.area * (cluster.size() >= 2 ? 4 : 3) >= typical)
             letters.append(group);
     }
     return letters;
