@@ -370,7 +370,13 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
         for (qsizetype i = pieces.size() - 1; i >= 0 && pieces.size() > wanted; --i) {
             const int before = i > 0 ? pieces[i].left() - pieces[i - 1].right() : INT_MAX;
             const int after = i + 1 < pieces.size() ? pieces[i + 1].left() - pieces[i].right() : INT_MAX;
-            const bool isolated = std::min(before, after) > 3 * height && areas[i] * 3 < median;
+            // A lone letter (أَ) is as tall as print, wider than the frame's edge and not a sparse outline.
+            const QRect& piece = pieces[i];
+            const bool letterLike = std::max(piece.width(), piece.height()) * 5 >= height * 4 &&
+                                    std::min(piece.width(), piece.height()) * 5 >= height &&
+                                    areas[i] * 8 >= piece.width() * piece.height();
+            const bool isolated =
+                std::min(before, after) > 3 * height && areas[i] * 3 < median && !letterLike;
             if (areas[i] * 8 < median || isolated) {
                 pieces.removeAt(i);
                 areas.removeAt(i);
