@@ -96,6 +96,7 @@ void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound_data()
     QTest::newRow("words, a row under a row") << "12.2" << 2 << 1.0;
     QTest::newRow("words, a drawing beside an item") << "06.1" << 1 << -1.5;
     QTest::newRow("small letters standing alone") << "06.1" << 2 << 1.0;
+    QTest::newRow("a lone alif far from its neighbours") << "03.4" << 1 << -2.0;
 }
 
 void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound()
