@@ -21,11 +21,10 @@ using suggest::PageInk;
 
 constexpr int kPx = PageInk::kPixelsPerUnit;
 // The smallest hotspot the primer has, so that a child's click finds every item.
-constexpr int kMinWidth = 27 * kPx;
-constexpr int kMinHeight = 35 * kPx;
+constexpr int kMinWidth = builtin::kMinWidth * kPx;
+constexpr int kMinHeight = builtin::kMinHeight * kPx;
 constexpr int kMargin = 4 * kPx;     // around an item's ink
 constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
-constexpr QStringView kLoudspeakerPage = u"16.3";
 
 // Letters, their dots and marks, in the straightened page's working pixels.
 struct Group
@@ -474,7 +473,7 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         result.problems << QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId);
         return result;
     }
-    const bool speakers = pageId == kLoudspeakerPage;
+    const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const PageInk ink = suggest::readPageInk(picture);
     const int height = textHeight(ink.blobs);
     QList<Group> groups = letterGroups(ink.blobs, height);

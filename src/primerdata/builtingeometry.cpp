@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "builtingeometry.h"
 
+#include "geometryrules.h"
 #include "pagecatalogue.h"
 #include "readingorder.h"
 
@@ -49,7 +50,7 @@ constexpr int kClipsPlayedTwice = 118;
 constexpr int kClipsPlayedThrice = 1;
 
 const QString kWidePageId = QString::fromLatin1(builtin::kWidePage);
-const QString kLoudspeakerPage = QStringLiteral("16.3");
+const QString kLoudspeakerPageId = QString::fromUtf16(kLoudspeakerPage);
 const QStringList kNegativeLeftPages = negativeLeftPages();
 const QString kTripleClip = QStringLiteral("08.1/02");
 
@@ -310,8 +311,7 @@ QStringList checkHotspotTable(const HotspotTable& table)
                 break;
             }
         }
-        const HotspotKind kind =
-            page.pageId == kLoudspeakerPage ? HotspotKind::Loudspeaker : HotspotKind::Invisible;
+        const HotspotKind kind = hotspotKindOf(page.pageId);
         for (const Hotspot& h : hs) {
             if (h.kind != kind)
                 v << QStringLiteral("%1: %2, expected %3")
@@ -366,7 +366,7 @@ QStringList checkHotspotTable(const HotspotTable& table)
             if (!rows.isEmpty() && rows[0][0].region != kFirstOf012)
                 v << QStringLiteral("%1, row 1, position 1: %2, expected %3")
                          .arg(name, regionText(rows[0][0].region), regionText(kFirstOf012));
-        } else if (page.pageId == kLoudspeakerPage) {
+        } else if (page.pageId == kLoudspeakerPageId) {
             qsizetype i = 0;
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 for (qsizetype p = 0; p < rows[r].size(); ++p, ++i) {
@@ -465,11 +465,11 @@ QStringList checkHotspotTable(const HotspotTable& table)
 
     expectFigure(QStringLiteral("overlapping pairs"), s.overlappingPairs, kOverlappingPairs);
     for (auto it = s.overlapsByPage.cbegin(); it != s.overlapsByPage.cend(); ++it) {
-        if (it.key() == kLoudspeakerPage && it.value() != 0)
+        if (it.key() == kLoudspeakerPageId && it.value() != 0)
             v << QStringLiteral("page %1: loudspeakers overlap (%2 pairs), expected none")
                      .arg(it.key())
                      .arg(it.value());
-        else if (it.key() != kLoudspeakerPage && it.value() == 0)
+        else if (it.key() != kLoudspeakerPageId && it.value() == 0)
             v << QStringLiteral("page %1: no overlapping regions").arg(it.key());
     }
 

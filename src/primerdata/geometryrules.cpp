@@ -12,7 +12,6 @@ namespace saboq {
 
 namespace {
 
-const QString kLoudspeakerPage = QStringLiteral("16.3");
 
 using LineOf = std::function<int(const Hotspot&)>;
 
@@ -44,7 +43,7 @@ private:
 bool judgeCount(PageJudge& judge, const PageRecord& record, const QList<Hotspot>& hs)
 {
     const QString& p = judge.page();
-    if (p == kLoudspeakerPage) {
+    if (hotspotKindOf(p) == HotspotKind::Loudspeaker) {
         const auto speakers = std::count_if(
             hs.cbegin(), hs.cend(), [](const Hotspot& h) { return h.kind == HotspotKind::Loudspeaker; });
         if (speakers != record.hotspotCount)
@@ -100,7 +99,7 @@ void judgeHotspot(PageJudge& judge, const Hotspot& h)
                       .arg(h.position)
                       .arg(regionText(r)));
 
-    const bool speakerPage = p == kLoudspeakerPage;
+    const bool speakerPage = hotspotKindOf(p) == HotspotKind::Loudspeaker;
     if (speakerPage && h.kind != HotspotKind::Loudspeaker)
         judge.add(
             line,
@@ -115,11 +114,11 @@ void judgeHotspot(PageJudge& judge, const Hotspot& h)
                   QStringLiteral("page %1, hotspot %2 is a loudspeaker; only page %3 has loudspeakers.")
                       .arg(p)
                       .arg(h.position)
-                      .arg(kLoudspeakerPage),
+                      .arg(QStringView(kLoudspeakerPage)),
                   QStringLiteral("%1-sahifa, %2-joy karnay; karnaylar faqat %3-sahifada bo'ladi.")
                       .arg(p)
                       .arg(h.position)
-                      .arg(kLoudspeakerPage));
+                      .arg(QStringView(kLoudspeakerPage)));
 }
 
 void judgeRows(PageJudge& judge, const QList<Hotspot>& hs)

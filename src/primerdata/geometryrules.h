@@ -22,6 +22,15 @@ struct GeometryFinding
     bool operator==(const GeometryFinding&) const = default;
 };
 
+// The one page whose hotspots are loudspeakers: buttons the courseware draws beside its verses.
+inline constexpr char16_t kLoudspeakerPage[] = u"16.3";
+
+// The kind every hotspot of a page has: loudspeakers on page 16.3, invisible everywhere else.
+inline HotspotKind hotspotKindOf(QStringView pageId)
+{
+    return pageId == QStringView(kLoudspeakerPage) ? HotspotKind::Loudspeaker : HotspotKind::Invisible;
+}
+
 // The design area of a page panel, in which hotspot regions are given.
 inline constexpr QRect kPagePanelArea{0, 0, 430, 270};
 

@@ -50,8 +50,9 @@ private:
     std::vector<HotspotLayer*> m_layers;
 };
 
-// Starts reading the built-in hotspot table on a worker thread; the next primer screen created
-// takes it from there instead of reading it on the thread that builds the screens.
+// Starts reading the primer's geometry (the content folder's, else the built-in table) on a worker
+// thread; the next primer screen created takes it from there instead of reading it on the thread
+// that builds the screens.
 void readPrimerHotspotsAhead();
 
 } // namespace saboq

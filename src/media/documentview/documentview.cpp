@@ -148,8 +148,6 @@ void DocumentView::load(const QUrl& url)
     if (!m_web)
         createWebView();
     m_released = false;
-    m_releasedUrl.clear();
-    m_releasedTitle.clear();
     m_loadRequested = true;
     m_web->load(url);
 }

@@ -10,8 +10,6 @@ namespace saboq::hotspots {
 
 namespace {
 
-const QString kLoudspeakerPage = QStringLiteral("16.3");
-
 // The reading rows with each hotspot's position set to its list index.
 QList<QList<Hotspot>> indexedRows(const QList<Hotspot>& pageHotspots)
 {
@@ -65,7 +63,7 @@ void settlePage(QStringView pageId, QList<Hotspot>& pageHotspots)
     }
     for (qsizetype r = 0; rowsMatch && r < expected.size(); ++r)
         rowsMatch = rowSizes[r] == expected[r].size();
-    const HotspotKind kind = pageId == kLoudspeakerPage ? HotspotKind::Loudspeaker : HotspotKind::Invisible;
+    const HotspotKind kind = hotspotKindOf(pageId);
     for (qsizetype i = 0; i < pageHotspots.size(); ++i) {
         Hotspot& h = pageHotspots[i];
         h.page = pageId.toString();
