@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace saboq {
 
@@ -55,6 +57,12 @@ QStringList caseMatches(const QString& folder, const QString& name, bool wantFol
     return names;
 }
 
+// A dangling link is there too: it is the file asked for, and its own fault to report.
+bool present(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
@@ -62,25 +70,47 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// The rest of the components, from index, found below folder (which exists).
-std::optional<QString> resolveBelow(const QString& folder, const QStringList& components, qsizetype index)
+// Looks for the rest of a path below the folders it has reached. Each folder is tried once for
+// each component: ".." brings a branch back to a folder another branch has already tried, and
+// without this the same dead ends would be walked again for every way of reaching them.
+class Resolver
 {
-    if (index == components.size())
-        return folder;
-    const QString& name = components[index];
-    const bool last = index + 1 == components.size();
-    const QString exact = joined(folder, name);
-    // "." and "..", and names already right, are taken as they are: only a missing component is
-    // looked for in another letter case, so a miss costs one listing, not one for every folder
-    // above it.
-    if (name == u"." || name == u".." || QFileInfo::exists(exact))
-        return resolveBelow(exact, components, index + 1);
-    for (const QString& match : caseMatches(folder, name, !last)) {
-        if (auto found = resolveBelow(joined(folder, match), components, index + 1))
-            return found;
+public:
+    explicit Resolver(const QStringList& components) : m_components(components) {}
+
+    // The rest of the components, from index, found below folder (which exists and is a folder).
+    std::optional<QString> below(const QString& folder, qsizetype index)
+    {
+        if (index == m_components.size())
+            return folder;
+        const QString& name = m_components[index];
+        const bool last = index + 1 == m_components.size();
+        const QString exact = joined(folder, name);
+        // "." and ".." stand after a folder here, so they need no look-up.
+        if (name == u"." || name == u"..")
+            return below(exact, index + 1);
+        if (!m_tried
+                 .insert(
+                     {QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).canonicalFilePath(), index})
+                 .second)
+            return std::nullopt;
+        // Names already right are taken as they are: only a missing component is looked for in
+        // another letter case, so a miss costs one listing, not one for every folder above it. A
+        // name followed by more of the path must be a folder: nothing continues after a file.
+        const QFileInfo info(exact);
+        if (last ? present(info) : info.isDir())
+            return below(exact, index + 1);
+        for (const QString& match : caseMatches(folder, name, !last)) {
+            if (auto found = below(joined(folder, match), index + 1))
+                return found;
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+private:
+    const QStringList& m_components;
+    std::set<std::pair<QString, qsizetype>> m_tried;
+};
 
 } // namespace
 
@@ -88,7 +118,7 @@ ResolvedPath resolveContentPath(const QString& path)
 {
     if (path.isEmpty())
         return {path, ResolvedPath::Match::Missing};
-    if (QFileInfo::exists(path))
+    if (present(QFileInfo(path)))
         return {path, ResolvedPath::Match::Exact};
 
     const QString separators = QDir::fromNativeSeparators(path);
@@ -97,7 +127,7 @@ ResolvedPath resolveContentPath(const QString& path)
     if (components.isEmpty())
         return {path, ResolvedPath::Match::Missing};
     const std::optional<QString> found =
-        resolveBelow(absolute ? QStringLiteral("/") : QString(), components, 0);
+        Resolver(components).below(absolute ? QStringLiteral("/") : QString(), 0);
     if (!found)
         return {path, ResolvedPath::Match::Missing};
     return {QDir::toNativeSeparators(*found), ResolvedPath::Match::OtherCase};
