@@ -70,6 +70,16 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// The folder that holds folder, by dropping its last name, when that is a folder and no link.
+std::optional<QString> parentOf(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    const QString last = folder.mid(slash + 1);
+    if (last.isEmpty() || last == u"." || last == u".." || QFileInfo(folder).isSymLink())
+        return std::nullopt;
+    return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
 // Looks for the rest of a path below the folders it has reached. Each folder is tried once for
 // each component: ".." brings a branch back to a folder another branch has already tried, and
 // without this the same dead ends would be walked again for every way of reaching them.
@@ -86,9 +96,13 @@ public:
         const QString& name = m_components[index];
         const bool last = index + 1 == m_components.size();
         const QString exact = joined(folder, name);
-        // "." and ".." stand after a folder here, so they need no look-up.
-        if (name == u"." || name == u"..")
-            return below(exact, index + 1);
+        // "." and ".." stand after a folder here, so they need no look-up. ".." takes back the
+        // folder before it unless that is a link, which may lead anywhere: the path stays as long
+        // as the folders it has reached are deep, whatever detours it takes.
+        if (name == u".")
+            return below(folder, index + 1);
+        if (name == u"..")
+            return below(parentOf(folder).value_or(exact), index + 1);
         if (!m_tried
                  .insert(
                      {QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).canonicalFilePath(), index})

@@ -36,6 +36,7 @@ private slots:
     void relativePath_resolvesAgainstTheCurrentFolder();
     void folderThatLacksTheRest_givesWayToTheNextMatch();
     void repeatedDetours_areWalkedOnce();
+    void upFromALinkedFolder_isWhereTheLinkLeads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -85,8 +86,11 @@ void TestContentPath::resolves_data()
     QTest::newRow("missing: no name matches")
         << QStringList{"Images/Muallim/04.2.jpeg"} << "Images/Muallim/04.1.jpeg"
         << "Images/Muallim/04.1.jpeg" << M::Missing;
-    QTest::newRow("a folder in its own case, then '.'") << QStringList{"Ab/c.txt"} << "AB/./c.txt"
-                                                        << "Ab/./c.txt" << M::OtherCase;
+    QTest::newRow("a folder in another case, then '.'") << QStringList{"Ab/c.txt"} << "AB/./c.txt"
+                                                        << "Ab/c.txt" << M::OtherCase;
+    QTest::newRow("out of a folder in another case and into one")
+        << QStringList{"Ab/c.txt", "Images/01.1.jpeg"} << "AB/../images/01.1.jpeg"
+        << "Images/01.1.jpeg" << M::OtherCase;
     // Nothing continues after a file: the system finds no "c.txt/.", and neither does the lookup.
     QTest::newRow("missing: '.' after a file") << QStringList{"Ab/c.txt"} << "AB/c.txt/."
                                                << "AB/c.txt/." << M::Missing;
@@ -152,6 +156,19 @@ void TestContentPath::repeatedDetours_areWalkedOnce()
     const ResolvedPath found = resolveContentPath(m_dir->path() + u'/' + detours + "ab/page.jpeg");
     QCOMPARE(found.match, ResolvedPath::Match::OtherCase);
     QVERIFY2(found.path.endsWith(u"/aB/page.jpeg"), qPrintable(found.path));
+}
+
+void TestContentPath::upFromALinkedFolder_isWhereTheLinkLeads()
+{
+    // "Lessons" links to elsewhere/inner: its ".." is elsewhere, as the system walks it, not the
+    // folder that holds the link.
+    makeFile(m_dir->path(), "elsewhere/inner/01.htm");
+    makeFile(m_dir->path(), "elsewhere/STYLE.CSS");
+    QVERIFY(QFile::link(m_dir->path() + "/elsewhere/inner", m_dir->path() + "/Lessons"));
+    const ResolvedPath resolved = resolveContentPath(m_dir->path() + "/lessons/../style.css");
+    QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
+    QCOMPARE(QFileInfo(resolved.path).canonicalFilePath(),
+             QFileInfo(m_dir->path() + "/elsewhere/STYLE.CSS").canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestContentPath)

@@ -246,7 +246,8 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
         return naming("The sound file%1 was not found.");
     case AudioResult::CannotRead:
         // A special file is named for what it is; the system's refusals need no more words.
-        if (!m_lastOpenFault.ok() && m_lastOpenFault.fault != ContentFileFault::SystemError)
+        if (!m_lastOpenFault.ok() && m_lastOpenFault.fault != ContentFileFault::SystemError &&
+            m_lastOpenFault.fault != ContentFileFault::Missing)
             return naming("The sound file%1 cannot be read: ") + m_lastOpenFault.text() + u'.';
         return naming("The sound file%1 cannot be read.");
     case AudioResult::NotMp3:
