@@ -206,11 +206,6 @@ ContentFileHandle::~ContentFileHandle()
         ::close(m_fd);
 }
 
-ContentFileHandle::ContentFileHandle(ContentFileHandle&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(other.m_size), m_status(other.m_status)
-{
-}
-
 int ContentFileHandle::releaseDescriptor()
 {
     return std::exchange(m_fd, -1);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace saboq {
 
@@ -52,13 +53,11 @@ ContentFileStatus checkContentFile(const QString& path);
 // put in place meanwhile cannot block; the opened descriptor is checked again.
 class ContentFileHandle final
 {
+    Q_DISABLE_COPY_MOVE(ContentFileHandle)
+
 public:
     explicit ContentFileHandle(const QString& path);
     ~ContentFileHandle();
-    ContentFileHandle(ContentFileHandle&& other) noexcept;
-    ContentFileHandle& operator=(ContentFileHandle&&) = delete;
-    ContentFileHandle(const ContentFileHandle&) = delete;
-    ContentFileHandle& operator=(const ContentFileHandle&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
     const ContentFileStatus& status() const { return m_status; }
