@@ -3,11 +3,13 @@
 #include "contentpath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace saboq {
@@ -70,6 +72,15 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+// Which folder a path names, however it is reached (through "..", through links).
+std::pair<dev_t, ino_t> folderIdentity(const QString& folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_dev, info.st_ino};
+}
+
 // The folder that holds folder, by dropping its last name, when that is a folder and no link.
 std::optional<QString> parentOf(const QString& folder)
 {
@@ -103,10 +114,7 @@ public:
             return below(folder, index + 1);
         if (name == u"..")
             return below(parentOf(folder).value_or(exact), index + 1);
-        if (!m_tried
-                 .insert(
-                     {QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).canonicalFilePath(), index})
-                 .second)
+        if (!m_tried.insert({folderIdentity(folder), index}).second)
             return std::nullopt;
         // Names already right are taken as they are: only a missing component is looked for in
         // another letter case, so a miss costs one listing, not one for every folder above it. A
@@ -123,7 +131,7 @@ public:
 
 private:
     const QStringList& m_components;
-    std::set<std::pair<QString, qsizetype>> m_tried;
+    std::set<std::pair<std::pair<dev_t, ino_t>, qsizetype>> m_tried;
 };
 
 } // namespace
