@@ -19,7 +19,7 @@ writer=
 put() {
     rm -rf "$table"
     [[ -n $writer ]] && { kill "$writer" 2>/dev/null || true; wait "$writer" 2>/dev/null || true; writer=; }
-    exec 4>&- 2>/dev/null || true
+    exec 4>&-
     case $1 in
     fifo) mkfifo "$table" ;;
     endless-fifo)
