@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace saboq;
 
@@ -220,6 +221,15 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem_data()
                                      << "Ikkinchi muallim" << ContentProblem::Missing;
     QTest::newRow("document renamed") << kDocument << "rename"
                                       << "Tajwid" << ContentProblem::Missing;
+    // Each would have hung the check (a pipe in open(), /dev/zero in the read) before.
+    QTest::newRow("clip a named pipe") << kClip << "fifo"
+                                       << "Ikkinchi muallim" << ContentProblem::Unreadable;
+    QTest::newRow("picture a link to /dev/zero") << kPicture << "zero"
+                                                 << "Ikkinchi muallim" << ContentProblem::Unreadable;
+    QTest::newRow("document a named pipe") << kDocument << "fifo"
+                                           << "Tajwid" << ContentProblem::Unreadable;
+    QTest::newRow("clip a dangling link") << kClip << "dangling"
+                                          << "Ikkinchi muallim" << ContentProblem::Missing;
     QTest::newRow("document empty") << "HTML/Mabda-ul-qiroat1/52.htm"
                                     << "empty"
                                     << "O'qish asoslari" << ContentProblem::Damaged;
@@ -245,6 +255,12 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem()
         truncateJpeg(file);
     else if (damage == "folder")
         QVERIFY(QFile::remove(file) && QDir().mkpath(file));
+    else if (damage == "fifo")
+        QVERIFY(QFile::remove(file) && ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    else if (damage == "zero")
+        QVERIFY(QFile::remove(file) && QFile::link(QStringLiteral("/dev/zero"), file));
+    else if (damage == "dangling")
+        QVERIFY(QFile::remove(file) && QFile::link(file + QStringLiteral(".gone"), file));
 
     const ContentReport report = checkContent(m_dir->path(), expectedContent(), m_audio);
     const QFileInfo info(path);

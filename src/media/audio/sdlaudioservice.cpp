@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sdlaudioservice.h"
 
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "sdllibrary.h"
 
@@ -191,19 +192,17 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
     const QString fileName = resolveContentPath(asked).path;
     // The texts of open errors name the file, so that a teacher knows which one to put right.
     m_lastOpenPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    m_lastOpenFault = {};
     if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
         return {0, AudioResult::NoDevice};
 
     auto clip = std::make_unique<Clip>();
-    clip->source.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (clip->source.fd < 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {0, missing ? AudioResult::FileNotFound : AudioResult::CannotRead};
-    }
-    // Linux opens a folder for reading without complaint.
-    struct stat info = {};
-    if (::fstat(clip->source.fd, &info) != 0 || S_ISDIR(info.st_mode))
-        return {0, AudioResult::CannotRead};
+    ContentFileHandle file(fileName);
+    m_lastOpenFault = file.status();
+    if (!file.isOpen())
+        return {0, file.status().fault == ContentFileFault::Missing ? AudioResult::FileNotFound
+                                                                    : AudioResult::CannotRead};
+    clip->source.fd = file.releaseDescriptor();
 
     clip->decoder = mpg123_new(nullptr, nullptr);
     if (!clip->decoder)
@@ -246,6 +245,10 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
     case AudioResult::FileNotFound:
         return naming("The sound file%1 was not found.");
     case AudioResult::CannotRead:
+        // A special file is named for what it is; the system's refusals need no more words.
+        if (!m_lastOpenFault.ok() && m_lastOpenFault.fault != ContentFileFault::SystemError &&
+            m_lastOpenFault.fault != ContentFileFault::Missing)
+            return naming("The sound file%1 cannot be read: ") + m_lastOpenFault.text() + u'.';
         return naming("The sound file%1 cannot be read.");
     case AudioResult::NotMp3:
         return naming("The file%1 is not an MP3 sound file, or it is damaged.");

@@ -4,6 +4,7 @@
 
 #include "courses/documents/documentpaths.h"
 #include "media/audio/audioservice.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/picture.h"
@@ -56,13 +57,16 @@ ContentFinding problem(ContentProblem kind, const QString& detail = {})
     return finding;
 }
 
-std::optional<ContentFinding> presence(const QFileInfo& info)
+std::optional<ContentFinding> presence(const QString& path)
 {
-    if (!info.exists())
+    const ContentFileStatus status = checkContentFile(path);
+    if (status.fault == ContentFileFault::Missing)
         return problem(ContentProblem::Missing);
-    if (!info.isFile())
-        return problem(ContentProblem::Unreadable, QStringLiteral("a folder, not a file"));
-    if (!info.isReadable())
+    if (status.fault == ContentFileFault::DanglingLink)
+        return problem(ContentProblem::Missing, status.text());
+    if (!status.ok())
+        return problem(ContentProblem::Unreadable, status.text());
+    if (!QFileInfo(path).isReadable())
         return problem(ContentProblem::Unreadable, QStringLiteral("permission denied"));
     return std::nullopt;
 }
@@ -77,7 +81,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     case AudioResult::FileNotFound:
         return problem(ContentProblem::Missing);
     case AudioResult::CannotRead:
-        return presence(QFileInfo(resolveContentPath(QString(path).replace(u'\\', u'/')).path))
+        return presence(resolveContentPath(QString(path).replace(u'\\', u'/')).path)
             .value_or(problem(ContentProblem::Unreadable));
     default:
         return problem(ContentProblem::Damaged, QStringLiteral("not a playable MP3 sound"));
@@ -86,7 +90,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
 
 std::optional<ContentFinding> checkPicture(const QString& path)
 {
-    if (auto absent = presence(QFileInfo(resolveContentPath(QString(path).replace(u'\\', u'/')).path)))
+    if (auto absent = presence(resolveContentPath(QString(path).replace(u'\\', u'/')).path))
         return absent;
     try {
         if (loadPictureFile(path).warnings > 0)
@@ -100,11 +104,11 @@ std::optional<ContentFinding> checkPicture(const QString& path)
 std::optional<ContentFinding> checkDocument(const QString& programFolder, const QString& path)
 {
     const QString address = resolveContentPath(documentAddress(programFolder, path)).path;
-    if (auto absent = presence(QFileInfo(address)))
+    if (auto absent = presence(address))
         return absent;
-    QFile file(address);
-    if (!file.open(QIODevice::ReadOnly))
-        return problem(ContentProblem::Unreadable, file.errorString());
+    const ContentFileHandle file(address);
+    if (!file.isOpen())
+        return problem(ContentProblem::Unreadable, file.status().text());
     if (file.size() == 0)
         return problem(ContentProblem::Damaged, QStringLiteral("empty"));
     return std::nullopt;
