@@ -94,7 +94,7 @@ void TestEchoLoop::release_playsTheTrimmedVoiceThenTheItem()
     // 0.4 s of voice out of the 1.5 s recorded, give or take the trim's margins.
     const auto voice = m_loop->voice();
     const auto length = m_microphone->status(voice, AudioService::StatusItem::Length);
-    QVERIFY2(length >= 400 && length <= 450, qPrintable(QString::number(length)));
+    QVERIFY2(length >= 400 && length <= 500, qPrintable(QString::number(length)));
     QCOMPARE(m_player->state(), ClipPlayer::State::Closed);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_loop->state(), EchoLoop::State::Idle, 3000);

@@ -33,6 +33,19 @@ void addVoice(std::vector<float>& samples, double from, double to, double ramp, 
     }
 }
 
+// The hiss of a consonant such as s or th: soft noise of high frequencies only.
+void addHiss(std::vector<float>& samples, double from, double to)
+{
+    std::mt19937 random(3);
+    std::normal_distribution<double> white(0.0, 0.01);
+    double previous = 0.0;
+    for (std::size_t i = at(from); i < at(to); ++i) {
+        const double next = white(random);
+        samples[i] += float(next - previous);
+        previous = next;
+    }
+}
+
 // White noise at the given level below the voice's power (its signal-to-noise ratio), over all.
 void addNoise(std::vector<float>& samples, double snrDb)
 {
@@ -66,15 +79,17 @@ void TestVoiceTrim::voice_isFoundWithin50ms_data()
     QTest::addColumn<double>("snrDb"); // 0: no noise
     QTest::addColumn<double>("pause"); // a pause of this length in the middle of the voice; 0: none
     QTest::addColumn<bool>("click");   // the mouse button's click in the first moments
+    QTest::addColumn<double>("hiss");  // a consonant's hiss for so long before the voiced part; 0: none
 
-    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << false;
-    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << false;
-    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << false;
-    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << false;
-    QTest::newRow("pause inside the word") << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << false;
-    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << true;
-    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << false;
-    QTest::newRow("voice from the first moments") << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << false;
+    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << false << 0.0;
+    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << false << 0.0;
+    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << false << 0.0;
+    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << false << 0.0;
+    QTest::newRow("pause inside the word") << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << false << 0.0;
+    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << true << 0.0;
+    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << false << 0.0;
+    QTest::newRow("hiss before the vowel") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << false << 0.12;
+    QTest::newRow("voice from the first moments") << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << false << 0.0;
 }
 
 void TestVoiceTrim::voice_isFoundWithin50ms()
@@ -85,13 +100,17 @@ void TestVoiceTrim::voice_isFoundWithin50ms()
     QFETCH(double, snrDb);
     QFETCH(double, pause);
     QFETCH(bool, click);
+    QFETCH(double, hiss);
     std::vector<float> recording(at(2.0));
+    if (hiss > 0.0) {
+        addHiss(recording, begin, begin + hiss);
+    }
     if (pause > 0.0) {
         const double middle = (begin + end) / 2.0;
         addVoice(recording, begin, middle - pause / 2.0, ramp);
         addVoice(recording, middle + pause / 2.0, end, ramp);
     } else {
-        addVoice(recording, begin, end, ramp);
+        addVoice(recording, begin + hiss, end, ramp);
     }
     if (snrDb > 0.0)
         addNoise(recording, snrDb);
