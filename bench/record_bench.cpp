@@ -226,61 +226,110 @@ void wait(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The real service, keeping a copy of the last sound opened: where the voice lies in it.
+class KeepingService final : public AudioService
+{
+public:
+    explicit KeepingService(SdlAudioService& real) : m_real(real) {}
+    std::vector<float> lastSound;
+
+    OpenResult openElement(const QString& path) override { return m_real.openElement(path); }
+    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
+    std::int64_t status(ClipHandle clip, StatusItem item) override { return m_real.status(clip, item); }
+    AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
+    AudioResult play(ClipHandle clip, QObject* notify) override { return m_real.play(clip, notify); }
+    AudioResult close(ClipHandle clip) override { return m_real.close(clip); }
+    AudioResult startCapture() override { return m_real.startCapture(); }
+    bool captureLost() const override { return m_real.captureLost(); }
+    AudioResult stopCapture(CapturedSound& sound) override { return m_real.stopCapture(sound); }
+    OpenResult openSound(CapturedSound sound) override
+    {
+        lastSound = sound.samples;
+        return m_real.openSound(std::move(sound));
+    }
+
+private:
+    SdlAudioService& m_real;
+};
+
+// Where the clean voice's first loud sample lies in a sound that holds it, by cross-correlation.
+std::size_t voiceOnsetIn(const std::vector<float>& sound, const std::vector<float>& voice)
+{
+    const auto [begin, end] = trueSpan(voice);
+    const std::size_t length = std::min<std::size_t>(end - begin, kRate / 5);
+    double best = -1e300;
+    std::ptrdiff_t bestLag = 0;
+    for (std::ptrdiff_t lag = -std::ptrdiff_t(begin); lag + std::ptrdiff_t(begin + length) <= std::ptrdiff_t(sound.size());
+         ++lag) {
+        double sum = 0.0;
+        for (std::size_t i = begin; i < begin + length; i += 2)
+            sum += double(voice[i]) * sound[std::size_t(lag + std::ptrdiff_t(i))];
+        if (sum > best) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    return std::size_t(std::max<std::ptrdiff_t>(bestLag + std::ptrdiff_t(begin), 0));
+}
+
 void latencyBench()
 {
     const auto voice = speak(QStringLiteral("بَاء"), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
-    const auto [voiceBegin, voiceEnd] = trueSpan(voice);
-    const double voiceSeconds = double(voiceEnd - voiceBegin) / kRate;
     const int takes = 20;
     const double takeSeconds = 0.4 + double(voice.size()) / kRate + 0.6;
     writeMicrophone(scratch().filePath(QStringLiteral("microphone.raw")), voice, takes);
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(scratch().filePath(QStringLiteral("microphone.raw"))));
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
-    SdlAudioService service;
+    SdlAudioService real;
+    KeepingService service(real);
     ClipPlayer player(service);
     EchoLoop loop(service, player);
     // Wakes the output first, as the preset clip's first play does in the program.
-    const auto teacher = service.openSound({std::vector<float>(kRate / 10), kRate});
-    service.play(teacher.handle, nullptr);
+    const auto wake = real.openSound({std::vector<float>(kRate / 10), kRate});
+    real.play(wake.handle, nullptr);
     wait(200);
-    std::vector<double> buffers;
-    std::vector<double> lead;
+    std::vector<double> streamBuffers;
+    std::vector<double> clockBuffers;
+    std::vector<double> leadBuffers;
     int bufferFrames = 0;
     for (int take = 0; take < takes; ++take) {
         loop.press(QString());
         wait(int(takeSeconds * 1000) - 20);
-        const std::int64_t released = service.mixedFrames();
+        const std::int64_t released = real.mixedFrames();
+        const auto releasedAt = std::chrono::steady_clock::now();
         loop.release();
         const ClipHandle played = loop.voice();
         if (played == 0)
             continue;
         QElapsedTimer waited;
         waited.start();
-        while (!service.mixStart(played) && waited.elapsed() < 2000)
+        while (!real.mixStart(played) && waited.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const auto start = service.mixStart(played);
-        const auto format = service.outputFormat();
+        const auto start = real.mixStart(played);
+        const auto format = real.outputFormat();
         if (!start || !format)
             continue;
         bufferFrames = format->bufferFrames;
-        // The played clip begins with the trim's margin before the voice: counted too.
-        const auto length = service.status(played, AudioService::StatusItem::Length);
-        const double margin = std::max(0.0, double(length) / 1000.0 - voiceSeconds) / 2.0;
-        buffers.push_back(double(start->frame - released) / format->bufferFrames);
-        lead.push_back(margin * format->rate / format->bufferFrames);
+        const double buffer = format->bufferFrames;
+        // The sound opened is at the capture's rate, which is the output's here.
+        const double lead = double(voiceOnsetIn(service.lastSound, voice));
+        streamBuffers.push_back(double(start->frame - released) / buffer + lead / buffer);
+        leadBuffers.push_back(lead / buffer);
+        const double clockSeconds = std::chrono::duration<double>(start->time - releasedAt).count();
+        clockBuffers.push_back(clockSeconds * format->rate / buffer + lead / buffer);
         loop.drop();
     }
-    std::vector<double> total(buffers.size());
-    for (std::size_t i = 0; i < buffers.size(); ++i)
-        total[i] = buffers[i] + lead[i];
-    std::printf("latency: %zu takes on SDL's disk driver, output buffer %d frames at %d Hz\n", buffers.size(),
+    std::printf("latency: %zu takes on SDL's disk driver, output buffer %d frames at %d Hz\n", streamBuffers.size(),
                 bufferFrames, kRate);
-    std::printf("  release to the voice's first mixed buffer: median %.2f, largest %.2f output buffers\n",
-                percentile(buffers, 0.5), percentile(buffers, 1.0));
-    std::printf("  release to the voice's first sample (with the trim's margin): median %.2f, largest %.2f output "
+    std::printf("  release to the voice's first sample in the output stream: median %.2f, largest %.2f output "
                 "buffers (bound: 2)\n",
-                percentile(total, 0.5), percentile(total, 1.0));
+                percentile(streamBuffers, 0.5), percentile(streamBuffers, 1.0));
+    std::printf("  of which the trim's margin before the voice: median %.2f, largest %.2f output buffers\n",
+                percentile(leadBuffers, 0.5), percentile(leadBuffers, 1.0));
+    std::printf("  release to the mixer's first pass over the voice plus that margin, by the clock: median %.2f, "
+                "largest %.2f output buffers\n",
+                percentile(clockBuffers, 0.5), percentile(clockBuffers, 1.0));
 }
 
 long residentKb()
@@ -294,17 +343,31 @@ long residentKb()
 
 void memoryBench()
 {
-    const auto voice = speak(QStringLiteral("تَاء"), {QStringLiteral("-v"), QStringLiteral("ar"), QStringLiteral("-s"),
-                                                     QStringLiteral("300")}, {}, kRate);
-    // A long microphone: short takes, so a thousand cycles take minutes, not an hour.
-    writeMicrophone(scratch().filePath(QStringLiteral("microphone.raw")), voice, 40);
+    // Short takes, so a thousand cycles take minutes, not an hour: a tenth of a second of the
+    // voice between moments of the room, as long as each hold.
+    const auto spoken = speak(QStringLiteral("بَاء"), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
+    const auto [spokenBegin, spokenEnd] = trueSpan(spoken);
+    const std::vector<float> voice(spoken.begin() + std::ptrdiff_t(spokenBegin),
+                                   spoken.begin() + std::ptrdiff_t(std::min(spokenBegin + kRate / 10, spokenEnd)));
+    {
+        QFile file(scratch().filePath(QStringLiteral("microphone.raw")));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        for (int i = 0; i < 1100; ++i) {
+            const auto take = inRoom(voice, kRate, 0.04, 0.02, 20.0, unsigned(i + 1));
+            file.write(reinterpret_cast<const char*>(take.data()), qint64(take.size() * sizeof(float)));
+        }
+    }
+    const int holdMs = 160;
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(scratch().filePath(QStringLiteral("microphone.raw"))));
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
     const QString teacher = scratch().filePath(QStringLiteral("teacher.mp3"));
-    run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), teacher,
+    const QString tone = scratch().filePath(QStringLiteral("teacher.wav"));
+    run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), tone,
                                QStringLiteral("synth"), QStringLiteral("0.2"), QStringLiteral("sine"),
                                QStringLiteral("440")});
+    run(QStringLiteral("lame"), {QStringLiteral("--quiet"), tone, teacher});
     SdlAudioService service;
     ClipPlayer player(service);
     EchoLoop loop(service, player);
@@ -318,7 +381,7 @@ void memoryBench()
     const int cycles = 1000;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         loop.press(teacher);
-        wait(60);
+        wait(holdMs);
         loop.release();
         voices += loop.voice() != 0 ? 1 : 0;
         QElapsedTimer waited;

@@ -22,9 +22,10 @@ constexpr double kHoldDb = 1.5;
 constexpr std::size_t kLongestDipFrames = 3;
 // A rise shorter than this is a click (the mouse button itself), not a voice.
 constexpr std::size_t kShortestVoiceFrames = 4;
-// Kept on either side of the voice, so its first and last sounds are whole: more before, where a
-// cut is heard most.
-constexpr std::size_t kMarginBeforeFrames = 3;
+// Kept after the voice, so a fading end is whole. None before: the hold threshold and the
+// three-frame level already reach into a soft onset, and every frame kept before the voice is
+// heard as delay after the release.
+constexpr std::size_t kMarginBeforeFrames = 0;
 constexpr std::size_t kMarginAfterFrames = 2;
 // Emphasis of the highs: the hiss of s, sh, th and h lies there, and a room's noise mostly not.
 constexpr double kEmphasis = 0.95;
