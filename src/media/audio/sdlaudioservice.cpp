@@ -399,20 +399,24 @@ AudioResult SdlAudioService::startCapture()
 bool SdlAudioService::captureLost() const
 {
     const std::lock_guard lock(m_captureLock);
-    return m_capturing && (m_captureLost || sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED);
+    return m_captureLost || (m_capturing && sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED);
 }
 
 AudioResult SdlAudioService::stopCapture(CapturedSound& sound)
 {
     sound = {};
-    if (m_captureDevice == 0)
-        return AudioResult::NoCapture;
     const bool lost = captureLost();
+    if (m_captureDevice == 0) {
+        const std::lock_guard lock(m_captureLock);
+        m_captureLost = false;
+        return AudioResult::NoCapture;
+    }
     // Once paused, SDL calls captureCallback no more, and drops what the device takes in meanwhile.
     sdl().PauseAudioDevice(m_captureDevice, 1);
     const std::lock_guard lock(m_captureLock);
     const bool wasCapturing = m_capturing;
     m_capturing = false;
+    m_captureLost = false;
     if (!wasCapturing || lost)
         return AudioResult::NoCapture;
     sound.rate = kCaptureRate;
@@ -560,6 +564,9 @@ void SdlAudioService::closeCapture()
     if (m_captureDevice != 0)
         sdl().CloseAudioDevice(m_captureDevice);
     const std::lock_guard lock(m_captureLock);
+    // A recording that was running has lost its device with it (the output's restart takes SDL's
+    // audio down).
+    m_captureLost = m_capturing;
     m_captureDevice = 0;
     m_capturing = false;
 }
