@@ -51,7 +51,8 @@ bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 std::vector<float> readRaw(const QString& path)
@@ -72,9 +73,19 @@ std::vector<float> speak(const QString& text, const QStringList& voice, const QS
     const QString raw = scratch().filePath(QStringLiteral("spoken.raw"));
     if (!run(QStringLiteral("espeak-ng"), voice + QStringList{QStringLiteral("-w"), wav, text}))
         return {};
-    QStringList sox{wav, QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("floating-point"),
-                    QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("1"),
-                    QStringLiteral("-r"), QString::number(rate), raw};
+    QStringList sox{wav,
+                    QStringLiteral("-t"),
+                    QStringLiteral("raw"),
+                    QStringLiteral("-e"),
+                    QStringLiteral("floating-point"),
+                    QStringLiteral("-b"),
+                    QStringLiteral("32"),
+                    QStringLiteral("-L"),
+                    QStringLiteral("-c"),
+                    QStringLiteral("1"),
+                    QStringLiteral("-r"),
+                    QString::number(rate),
+                    raw};
     if (!run(QStringLiteral("sox"), sox + effects))
         return {};
     return readRaw(raw);
@@ -100,9 +111,10 @@ double powerOf(const std::vector<float>& samples, std::size_t begin, std::size_t
 }
 
 // The voice between silence before and after, with room noise (white noise low-passed by a first
-// order filter, like a room's hum and hiss) at snrDb against the voice's power; 0 for none.
-std::vector<float> inRoom(const std::vector<float>& voice, int rate, double before, double after, double snrDb,
-                          unsigned seed, std::size_t* offset = nullptr)
+// order filter, like a room's hum and hiss; lowPass 0 leaves it white) at snrDb against the voice's
+// power; 0 for none.
+std::vector<float> inRoom(const std::vector<float>& voice, int rate, double before, double after,
+                          double snrDb, unsigned seed, std::size_t* offset = nullptr, double lowPass = 0.7)
 {
     const auto [begin, end] = trueSpan(voice);
     const std::size_t lead = std::size_t(before * rate);
@@ -116,7 +128,7 @@ std::vector<float> inRoom(const std::vector<float>& voice, int rate, double befo
         std::vector<double> noise(out.size());
         double state = 0.0;
         for (double& n : noise) {
-            state = 0.7 * state + white(random);
+            state = lowPass * state + white(random);
             n = state;
         }
         double noisePower = 0.0;
@@ -170,18 +182,20 @@ void trimBench()
             for (const QString& clip : row)
                 if (std::find(letters.begin(), letters.end(), clip) == letters.end())
                     letters.push_back(clip);
-    std::printf("trim: %zu letters of pages 01.1 to 01.3, espeak-ng -v ar, 0.5 s before and 0.8 s after, at %d Hz\n",
-                letters.size(), kRate);
-    for (const double snr : {20.0, 10.0}) {
+    std::printf(
+        "trim: %zu letters of pages 01.1 to 01.3, espeak-ng -v ar, 0.5 s before and 0.8 s after, at %d Hz\n",
+        letters.size(), kRate);
+    for (const auto& [snr, lowPass] : {std::pair{20.0, 0.7}, {10.0, 0.7}, {20.0, 0.0}, {10.0, 0.0}}) {
         std::vector<double> errors;
         int within = 0;
         int missed = 0;
         unsigned seed = 1;
         for (const QString& clip : letters) {
-            const auto voice = speak(items.text.at(clip), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
+            const auto voice =
+                speak(items.text.at(clip), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
             const auto [begin, end] = trueSpan(voice);
             std::size_t offset = 0;
-            const auto recording = inRoom(voice, kRate, 0.5, 0.8, snr, seed++, &offset);
+            const auto recording = inRoom(voice, kRate, 0.5, 0.8, snr, seed++, &offset, lowPass);
             const auto span = findVoice(recording.data(), recording.size(), kRate);
             if (!span) {
                 ++missed;
@@ -197,10 +211,12 @@ void trimBench()
                             (double(span->end) - double(offset + end)) / kRate);
             within += (beginError <= 0.05 && endError <= 0.05) ? 1 : 0;
         }
-        std::printf("  %2.0f dB SNR: both boundaries within 50 ms in %d of %zu (%.1f %%), none found in %d; "
+        std::printf("  %s noise, %2.0f dB SNR: both boundaries within 50 ms in %d of %zu (%.1f %%), none "
+                    "found in %d; "
                     "error / 50 ms: median %.2f, 95th percentile %.2f, largest %.2f\n",
-                    snr, within, letters.size(), 100.0 * within / double(letters.size()), missed,
-                    percentile(errors, 0.5) / 0.05, percentile(errors, 0.95) / 0.05, percentile(errors, 1.0) / 0.05);
+                    lowPass > 0.0 ? "room" : "white", snr, within, letters.size(),
+                    100.0 * within / double(letters.size()), missed, percentile(errors, 0.5) / 0.05,
+                    percentile(errors, 0.95) / 0.05, percentile(errors, 1.0) / 0.05);
     }
 }
 
@@ -259,8 +275,8 @@ std::size_t voiceOnsetIn(const std::vector<float>& sound, const std::vector<floa
     const std::size_t length = std::min<std::size_t>(end - begin, kRate / 5);
     double best = -1e300;
     std::ptrdiff_t bestLag = 0;
-    for (std::ptrdiff_t lag = -std::ptrdiff_t(begin); lag + std::ptrdiff_t(begin + length) <= std::ptrdiff_t(sound.size());
-         ++lag) {
+    for (std::ptrdiff_t lag = -std::ptrdiff_t(begin);
+         lag + std::ptrdiff_t(begin + length) <= std::ptrdiff_t(sound.size()); ++lag) {
         double sum = 0.0;
         for (std::size_t i = begin; i < begin + length; i += 2)
             sum += double(voice[i]) * sound[std::size_t(lag + std::ptrdiff_t(i))];
@@ -320,16 +336,18 @@ void latencyBench()
         clockBuffers.push_back(clockSeconds * format->rate / buffer + lead / buffer);
         loop.drop();
     }
-    std::printf("latency: %zu takes on SDL's disk driver, output buffer %d frames at %d Hz\n", streamBuffers.size(),
-                bufferFrames, kRate);
-    std::printf("  release to the voice's first sample in the output stream: median %.2f, largest %.2f output "
-                "buffers (bound: 2)\n",
-                percentile(streamBuffers, 0.5), percentile(streamBuffers, 1.0));
+    std::printf("latency: %zu takes on SDL's disk driver, output buffer %d frames at %d Hz\n",
+                streamBuffers.size(), bufferFrames, kRate);
+    std::printf(
+        "  release to the voice's first sample in the output stream: median %.2f, largest %.2f output "
+        "buffers (bound: 2)\n",
+        percentile(streamBuffers, 0.5), percentile(streamBuffers, 1.0));
     std::printf("  of which the trim's margin before the voice: median %.2f, largest %.2f output buffers\n",
                 percentile(leadBuffers, 0.5), percentile(leadBuffers, 1.0));
-    std::printf("  release to the mixer's first pass over the voice plus that margin, by the clock: median %.2f, "
-                "largest %.2f output buffers\n",
-                percentile(clockBuffers, 0.5), percentile(clockBuffers, 1.0));
+    std::printf(
+        "  release to the mixer's first pass over the voice plus that margin, by the clock: median %.2f, "
+        "largest %.2f output buffers\n",
+        percentile(clockBuffers, 0.5), percentile(clockBuffers, 1.0));
 }
 
 long residentKb()
@@ -348,7 +366,8 @@ void memoryBench()
     const auto spoken = speak(QStringLiteral("بَاء"), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
     const auto [spokenBegin, spokenEnd] = trueSpan(spoken);
     const std::vector<float> voice(spoken.begin() + std::ptrdiff_t(spokenBegin),
-                                   spoken.begin() + std::ptrdiff_t(std::min(spokenBegin + kRate / 10, spokenEnd)));
+                                   spoken.begin() +
+                                       std::ptrdiff_t(std::min(spokenBegin + kRate / 10, spokenEnd)));
     {
         QFile file(scratch().filePath(QStringLiteral("microphone.raw")));
         if (!file.open(QIODevice::WriteOnly))
@@ -364,9 +383,9 @@ void memoryBench()
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
     const QString teacher = scratch().filePath(QStringLiteral("teacher.mp3"));
     const QString tone = scratch().filePath(QStringLiteral("teacher.wav"));
-    run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), tone,
-                               QStringLiteral("synth"), QStringLiteral("0.2"), QStringLiteral("sine"),
-                               QStringLiteral("440")});
+    run(QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), tone, QStringLiteral("synth"),
+         QStringLiteral("0.2"), QStringLiteral("sine"), QStringLiteral("440")});
     run(QStringLiteral("lame"), {QStringLiteral("--quiet"), tone, teacher});
     SdlAudioService service;
     ClipPlayer player(service);
@@ -392,8 +411,8 @@ void memoryBench()
             after100 = residentKb();
     }
     const long after1000 = residentKb();
-    std::printf("memory: %d record-and-play cycles (%d voices played back, %d clips after them)\n", cycles, voices,
-                teachers);
+    std::printf("memory: %d record-and-play cycles (%d voices played back, %d clips after them)\n", cycles,
+                voices, teachers);
     std::printf("  resident after 1000 / after 100 cycles: %.3f (%ld kB / %ld kB)\n",
                 double(after1000) / double(std::max(after100, 1L)), after1000, after100);
 }
@@ -448,7 +467,8 @@ Features mfcc(const std::vector<float>& samples, int rate)
         std::vector<std::complex<double>> frame(kFft);
         for (std::size_t i = 0; i < window; ++i) {
             const double pre = samples[start + i] - (start + i > 0 ? 0.97 * samples[start + i - 1] : 0.0);
-            frame[i] = pre * (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * double(i) / double(window - 1)));
+            frame[i] =
+                pre * (0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * double(i) / double(window - 1)));
         }
         fft(frame);
         std::vector<double> energies(kFilters);
@@ -520,7 +540,8 @@ Features featuresOfTake(const std::vector<float>& take, int rate)
     const auto span = findVoice(take.data(), take.size(), rate);
     if (!span)
         return {};
-    return mfcc(std::vector<float>(take.begin() + std::ptrdiff_t(span->begin), take.begin() + std::ptrdiff_t(span->end)),
+    return mfcc(std::vector<float>(take.begin() + std::ptrdiff_t(span->begin),
+                                   take.begin() + std::ptrdiff_t(span->end)),
                 rate);
 }
 
@@ -534,16 +555,18 @@ void matchBench(int pages)
         {"ar+f1, pitch +4 semitones, noise 20 dB", {"-v", "ar+f1", "-s", "140"}, {"pitch", "400"}, 20.0},
         {"ar+m5, a room's echo", {"-v", "ar+m5", "-s", "125"}, {"reverb", "40"}, 0.0},
         {"ar+f4, tempo 0.8, noise 10 dB", {"-v", "ar+f4"}, {"tempo", "0.8"}, 10.0},
-        {"ar+klatt2, pitch -3 semitones, echo, noise 20 dB", {"-v", "ar+klatt2", "-s", "150"},
-         {"pitch", "-300", "reverb", "30"}, 20.0},
+        {"ar+klatt2, pitch -3 semitones, echo, noise 20 dB",
+         {"-v", "ar+klatt2", "-s", "150"},
+         {"pitch", "-300", "reverb", "30"},
+         20.0},
         {"ar+croak, tempo 1.25", {"-v", "ar+croak"}, {"tempo", "1.25"}, 0.0},
         {"ar+m7, echo, noise 10 dB", {"-v", "ar+m7", "-s", "115"}, {"reverb", "50"}, 10.0},
     };
     std::map<QString, Features> clips;
     int recordings = 0;
     int nearestRight = 0;
-    long wrongTaken = 0;      // recordings of another item of the row taken for an item
-    long wrongChances = 0;    // recordings of another item of the row, over all items of the row
+    long wrongTaken = 0;   // recordings of another item of the row taken for an item
+    long wrongChances = 0; // recordings of another item of the row, over all items of the row
     std::map<std::string, std::pair<int, int>> byLearner;
     int rows = 0;
     int page = 0;
@@ -568,7 +591,8 @@ void matchBench(int pages)
             for (const Learner& learner : learners) {
                 for (const QString& clip : distinct) {
                     const auto voice = speak(items.text.at(clip), learner.voice, learner.effects, rate);
-                    const Features take = featuresOfTake(inRoom(voice, rate, 0.4, 0.5, learner.snrDb, seed++), rate);
+                    const Features take =
+                        featuresOfTake(inRoom(voice, rate, 0.4, 0.5, learner.snrDb, seed++), rate);
                     QString nearest;
                     double best = 1e300;
                     for (const QString& other : distinct) {
@@ -590,16 +614,19 @@ void matchBench(int pages)
             }
         }
     }
-    std::printf("match: %d reading rows of the first %d pages, %zu clips (espeak-ng -v ar -s 130), %d recordings "
-                "by %zu voices unlike them\n",
-                rows, pages, clips.size(), recordings, learners.size());
-    std::printf("  the intended item is the nearest in %.1f %% of recordings (bound for a sign: at least 95 %%)\n",
-                100.0 * nearestRight / std::max(recordings, 1));
+    std::printf(
+        "match: %d reading rows of the first %d pages, %zu clips (espeak-ng -v ar -s 130), %d recordings "
+        "by %zu voices unlike them\n",
+        rows, pages, clips.size(), recordings, learners.size());
+    std::printf(
+        "  the intended item is the nearest in %.1f %% of recordings (bound for a sign: at least 95 %%)\n",
+        100.0 * nearestRight / std::max(recordings, 1));
     std::printf("  a recording of another item of the row is taken for an item in %.1f %% of chances "
                 "(bound: at most 5 %%)\n",
                 100.0 * double(wrongTaken) / double(std::max(wrongChances, 1L)));
     for (const auto& [name, result] : byLearner)
-        std::printf("    %-50s nearest right in %5.1f %%\n", name.c_str(), 100.0 * result.first / std::max(result.second, 1));
+        std::printf("    %-50s nearest right in %5.1f %%\n", name.c_str(),
+                    100.0 * result.first / std::max(result.second, 1));
 }
 
 } // namespace

@@ -39,7 +39,8 @@ double median(std::vector<double> values)
 
 // How far each frame's smoothed level lies above the recording's noise floor, in decibels, for
 // the samples as they are or with their highs emphasised.
-std::vector<double> aboveFloor(const float* samples, std::size_t frames, std::size_t frameLength, double emphasis)
+std::vector<double> aboveFloor(const float* samples, std::size_t frames, std::size_t frameLength,
+                               double emphasis)
 {
     std::vector<double> power(frames);
     for (std::size_t f = 0; f < frames; ++f) {
@@ -63,7 +64,8 @@ std::vector<double> aboveFloor(const float* samples, std::size_t frames, std::si
     }
     // The median of the first moments leaves out the press's click; a learner who speaks at once
     // still leaves quieter frames later, which the lowest tenth finds.
-    const std::vector<double> first(level.begin(), level.begin() + std::ptrdiff_t(std::min(kFloorFrames, frames)));
+    const std::vector<double> first(level.begin(),
+                                    level.begin() + std::ptrdiff_t(std::min(kFloorFrames, frames)));
     std::vector<double> sorted = level;
     std::sort(sorted.begin(), sorted.end());
     const double floor = std::max(std::min(median(first), sorted[frames / 10]), kLowestFloorDb);
