@@ -223,13 +223,13 @@ void trimBench()
 // ---- latency and memory on the real service ------------------------------------------------------
 
 // A microphone file: the room, then a voice, again and again.
-void writeMicrophone(const QString& path, const std::vector<float>& voice, int repeats)
+void writeMicrophone(const QString& path, const std::vector<float>& voice, int repeats, unsigned seed = 1)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
     for (int i = 0; i < repeats; ++i) {
-        const auto take = inRoom(voice, kRate, 0.4, 0.6, 20.0, unsigned(i + 1));
+        const auto take = inRoom(voice, kRate, 0.4, 0.6, 20.0, seed + unsigned(i));
         file.write(reinterpret_cast<const char*>(take.data()), qint64(take.size() * sizeof(float)));
     }
 }
@@ -293,25 +293,27 @@ void latencyBench()
     const auto voice = speak(QStringLiteral("بَاء"), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
     const int takes = 20;
     const double takeSeconds = 0.4 + double(voice.size()) / kRate + 0.6;
-    writeMicrophone(scratch().filePath(QStringLiteral("microphone.raw")), voice, takes);
+    // Each take opens the microphone afresh, so it reads the file from its start and
+    // every hold holds the same voice at the same place, however late the waits wake.
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILEIN", QFile::encodeName(scratch().filePath(QStringLiteral("microphone.raw"))));
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
-    SdlAudioService real;
-    KeepingService service(real);
-    ClipPlayer player(service);
-    EchoLoop loop(service, player);
-    // Wakes the output first, as the preset clip's first play does in the program.
-    const auto wake = real.openSound({std::vector<float>(kRate / 10), kRate});
-    real.play(wake.handle, nullptr);
-    wait(200);
     std::vector<double> streamBuffers;
     std::vector<double> clockBuffers;
     std::vector<double> leadBuffers;
     int bufferFrames = 0;
     for (int take = 0; take < takes; ++take) {
+        writeMicrophone(scratch().filePath(QStringLiteral("microphone.raw")), voice, 1, unsigned(take + 1));
+        SdlAudioService real;
+        KeepingService service(real);
+        ClipPlayer player(service);
+        EchoLoop loop(service, player);
+        // Wakes the output first, as the preset clip's first play does in the program.
+        const auto wake = real.openSound({std::vector<float>(kRate / 10), kRate});
+        real.play(wake.handle, nullptr);
+        wait(200);
         loop.press(QString());
-        wait(int(takeSeconds * 1000) - 20);
+        wait(int(takeSeconds * 1000) - 100);
         const std::int64_t released = real.mixedFrames();
         const auto releasedAt = std::chrono::steady_clock::now();
         loop.release();

@@ -22,9 +22,8 @@ constexpr double kHoldDb = 1.5;
 constexpr std::size_t kLongestDipFrames = 3;
 // A rise shorter than this is a click (the mouse button itself), not a voice.
 constexpr std::size_t kShortestVoiceFrames = 4;
-// Kept after the voice, so a fading end is whole. None before: the hold threshold and the
-// three-frame level already reach into a soft onset, and every frame kept before the voice is
-// heard as delay after the release.
+// Kept after the voice, so a fading end is whole. None before: the hold threshold already reaches
+// into a soft onset, and every frame kept before the voice is heard as delay after the release.
 constexpr std::size_t kMarginBeforeFrames = 0;
 constexpr std::size_t kMarginAfterFrames = 2;
 // Emphasis of the highs: the hiss of s, sh, th and h lies there, and a room's noise mostly not.
@@ -51,12 +50,12 @@ std::vector<double> aboveFloor(const float* samples, std::size_t frames, std::si
         }
         power[f] = sum / double(frameLength);
     }
-    // Over three frames: steadier against the noise's own ups and downs, so thresholds can lie
-    // close above it.
+    // Over this frame and the one before: steadier against the noise's own ups and downs, so
+    // thresholds can lie close above it, and rising no earlier than the voice does.
     std::vector<double> level(frames);
     for (std::size_t f = 0; f < frames; ++f) {
         const std::size_t from = f > 0 ? f - 1 : 0;
-        const std::size_t to = std::min(f + 2, frames);
+        const std::size_t to = f + 1;
         double sum = 0.0;
         for (std::size_t k = from; k < to; ++k)
             sum += power[k];
