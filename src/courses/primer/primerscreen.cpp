@@ -162,6 +162,7 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
     m_frame->hide();
     m_echo = new EchoLoop(shell.audio(), *m_player, this);
     m_echo->setObjectName(QStringLiteral("EchoLoop"));
+    // Shown by recordHotspot, round the item; gone whenever the recording ends, however it ends.
     m_echo->onRecording = [this](bool recording) {
         if (!recording)
             m_frame->hide();
@@ -225,10 +226,6 @@ void TForm3::playHotspot(const Hotspot& hotspot)
     m_echo->drop();
     m_player->playClip(PageCatalogue::clipPath(hotspot.clip));
 }
-
-} // namespace saboq
-
-namespace saboq {
 
 void TForm3::recordHotspot(const Hotspot& hotspot, QWidget* panel, const QRect& item)
 {
