@@ -176,13 +176,13 @@ void TestAudioService::openElement_namesASpecialFileForWhatItIs()
 void TestAudioService::errorText_namesEveryFailure()
 {
     std::set<QString> texts;
-    for (int code = 1; code <= static_cast<int>(AudioResult::CloseFailed); ++code) {
+    for (int code = 1; code <= static_cast<int>(AudioResult::NoCapture); ++code) {
         const auto text = m_service->errorText(static_cast<AudioResult>(code));
         QVERIFY2(text && text->endsWith(QLatin1Char('.')), qPrintable(QString::number(code)));
         texts.insert(*text);
     }
-    QCOMPARE(texts.size(), std::size_t(7));
-    for (const int code : {0, 8, -1})
+    QCOMPARE(texts.size(), std::size_t(8));
+    for (const int code : {0, 9, -1})
         QVERIFY2(!m_service->errorText(static_cast<AudioResult>(code)), qPrintable(QString::number(code)));
 }
 
