@@ -3,7 +3,8 @@
 # copy of this machine that no one else sees: in a mount namespace of its own, /etc, /opt, /usr and
 # /var are overlays whose changes land in scratch folders. Installing creates the system group
 # saboq and gives it /opt/saboq (root:saboq, 2775); installing again changes nothing; a teacher in
-# the group copies content in, which stays in the group, and a learner outside it cannot; removing
+# the group copies content in, which stays in the group and, whatever the teacher's umask, writable
+# by another teacher, and a learner outside it cannot; removing
 # keeps the content and the group, purging removes the group and leaves the content to root's group.
 # Needs root (for the namespace and dpkg); expects CPACK and SABOQ_BUILD_DIR besides what lib.sh
 # needs.
@@ -30,6 +31,8 @@ for dir in etc opt usr var; do
     mount -t overlay overlay -o "lowerdir=/$dir,upperdir=$work/overlay/$dir/upper,workdir=$work/overlay/$dir/work" "/$dir"
 done
 export DEBIAN_FRONTEND=noninteractive
+# The teachers read the content they copy from the scratch folder.
+chmod 755 "$work"
 
 # folder_is OWNER:GROUP MODE WHAT
 folder_is() {
@@ -47,18 +50,27 @@ dpkg -i "$deb" >"$work/dpkg-again.log" 2>&1 || { cat "$work/dpkg-again.log" >&2;
 [[ $(getent group saboq | cut -d: -f3) == "$gid" ]] || fail "installing again changed the group"
 folder_is root:saboq 2775 "installed again"
 
-# A teacher, as a technician adds one, and a learner.
-useradd --create-home teacher
-useradd --create-home learner
+# Two teachers, as a technician adds them, and a learner (no homes: /home is the machine's own);
+# the content as it comes on a stick, readable by all and writable by its owner only.
+for user in teacher teacher2 learner; do useradd --no-create-home "$user"; done
 adduser --quiet teacher saboq
+adduser --quiet teacher2 saboq
+mkdir -p "$work/stick/Images/Muallim"
+echo page >"$work/stick/Images/Muallim/01.1.jpeg"
+chmod -R u=rwX,go=rX "$work/stick"
 as() { setpriv --reuid="$1" --regid="$1" --init-groups -- "${@:2}"; }
-as teacher sh -c 'umask 002 && mkdir -p /opt/saboq/Images/Muallim && echo page >/opt/saboq/Images/Muallim/01.1.jpeg' ||
-    fail "a teacher in the group saboq cannot copy content in"
-[[ $(stat -c %G /opt/saboq/Images/Muallim/01.1.jpeg) == saboq ]] ||
-    fail "a copied file is in group $(stat -c %G /opt/saboq/Images/Muallim/01.1.jpeg), not saboq"
-[[ $(stat -c %G /opt/saboq/Images/Muallim) == saboq && -g /opt/saboq/Images/Muallim ]] ||
-    fail "a copied folder is not in group saboq with set-group-id: $(stat -c '%G %A' /opt/saboq/Images/Muallim)"
-if as learner touch /opt/saboq/Basm.mp3 2>/dev/null; then
+as teacher sh -c "umask 002 && cp -r --no-preserve=mode '$work/stick/.' /opt/saboq/" ||
+    fail "a teacher in the group saboq cannot copy content in as the guide says"
+for made in Images/Muallim/01.1.jpeg Images/Muallim; do
+    [[ $(stat -c %G "/opt/saboq/$made") == saboq ]] || fail "$made is in group $(stat -c %G "/opt/saboq/$made"), not saboq"
+    [[ -d /opt/saboq/$made && ! -g /opt/saboq/$made ]] && fail "the folder $made is not set-group-id"
+done
+# What one teacher copied or made, under the usual umask too, the other may replace, as the editor
+# replaces its table (keeping the old file's mode).
+as teacher sh -c 'umask 022 && echo table >/opt/saboq/Images/Muallim/hotspots.tsv'
+as teacher2 sh -c 'echo other >/opt/saboq/Images/Muallim/hotspots.tsv && echo page >/opt/saboq/Images/Muallim/01.1.jpeg' ||
+    fail "a second teacher cannot write what the first made: $(ls -l /opt/saboq/Images/Muallim)"
+if as learner touch /opt/saboq/Basm.mp3 2>/dev/null || as learner touch /opt/saboq/Images/Muallim/01.1.jpeg 2>/dev/null; then
     fail "a learner outside the group can write in /opt/saboq"
 fi
 

@@ -30,7 +30,7 @@ expected+=" ./usr/share/man/uz/man1/saboq-hotspots.1.gz ./usr/share/man/uz/man1/
 # Every dependency, or one of its alternatives, is installed here in a version that satisfies it.
 depends=$(dpkg-deb -f "$deb" Depends)
 for need in libqt6widgets6 libqt6webenginewidgets6 libsdl2 libmpg123 libjpeg fonts-wine fonts-liberation2 \
-    fonts-dejavu-core adduser; do
+    fonts-dejavu-core adduser acl; do
     [[ $depends == *"$need"* ]] || fail "Depends does not name $need: $depends"
 done
 IFS=',' read -ra clauses <<<"$depends"
