@@ -10,8 +10,8 @@
 # or creating, a mkdir, rename, unlink, link, chmod, ...), and strace -f sees those calls in the
 # program and in every process it starts, wherever they write, while a scan of the file system for
 # new files would also see what other programs on a shared machine write meanwhile. Only calls that
-# succeeded count: fontconfig, say, may try a read-only system folder first. The listings of the
-# home and the content folder check the outcome once more.
+# succeeded count: one refused changed nothing. The listings of the home and the content folder
+# check the outcome once more.
 # Expects what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 command -v strace >/dev/null || fail "strace is not installed (scripts/install-deps)"
