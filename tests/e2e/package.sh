@@ -6,7 +6,7 @@
 # pedantic level, the desktop entries are valid, the programs hardened; the installed checker,
 # run from elsewhere, reports on the scratch content folder; the installed launcher, pointed at that
 # folder, starts the program there, which reaches the menu and ends with exit code 0 from its exit mark.
-# Expects CPACK and SABOQ_BUILD_DIR besides what lib.sh needs.
+# Expects CPACK, SABOQ_BUILD_DIR and SABOQ_SOURCE (the source tree) besides what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 
 "$CPACK" --config "$SABOQ_BUILD_DIR/CPackConfig.cmake" -B "$e2e_work/cpack" >"$e2e_work/cpack.log" 2>&1 ||
@@ -49,6 +49,18 @@ for clause in "${clauses[@]}"; do
     done
     [[ -n $met ]] || fail "dependency not met on this machine: $clause"
 done
+
+# A face the package depends on draws every character beyond Latin-1 that the teachers' editor
+# writes ("✓", "✗", dashes): only such a face is sure to be on a fresh system.
+drawn=$(LC_ALL=C.UTF-8 grep -ohP '[^\x{00}-\x{FF}]' "$SABOQ_SOURCE"/src/teachers/hotspots/*.cpp | sort -u |
+    while read -r c; do printf '%X ' "'$c"; done)
+[[ $drawn == *2713* ]] || fail "the editor's characters were not found in its source: $drawn"
+covered=
+for face in $(fc-list ":charset=$drawn" file | cut -d: -f1); do
+    owner=$(dpkg -S "$face" 2>/dev/null | cut -d: -f1) || continue
+    [[ -n $owner && $depends == *"$owner"* ]] && covered=$owner
+done
+[[ -n $covered ]] || fail "no face of a package the package depends on draws all of U+${drawn// / U+}"
 
 # lintian at every level; what it may not say is overridden in the package with its reason.
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps)"
