@@ -42,7 +42,6 @@ const ExpectedLesson& lesson(const Course& course, const QString& button)
     qFatal("no lesson button %s", qPrintable(button));
 }
 
-
 // Refuses every request, noting which view it was for and whether that view was on show.
 class RefusingOpener final : public DocumentOpener
 {
