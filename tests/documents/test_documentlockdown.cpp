@@ -376,6 +376,7 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
     QVERIFY(open(path("first.htm")));
     evaluate("document.getElementById('next').click()");
     QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(web()->focusProxy() != nullptr, kLoadTimeout);
     QWidget* target = web()->focusProxy();
     m_window->activateWindow();
