@@ -328,14 +328,14 @@ void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose_data()
     QTest::addColumn<QString>("check");  // still there after the view was hidden
     QTest::newRow("clip paused part-way")
         << QByteArray("<audio id=\"a\" src=\"oyat.wav\"></audio>")
-        << "const a = document.getElementById('a'); a.muted = true; a.play().then(() => setTimeout(() => "
-           "a.pause(), 300)); true"
-        << "document.getElementById('a').paused && document.getElementById('a').currentTime > 0.1";
+        << "const a = document.getElementById('a'); a.muted = true;"
+           " a.ontimeupdate = () => { if (a.currentTime > 0.2) a.pause(); }; a.play(); true"
+        << "document.getElementById('a').paused && document.getElementById('a').currentTime > 0.2";
     QTest::newRow("clip played by a script only")
         << QByteArray()
-        << "window.clip = new Audio('oyat.wav'); clip.muted = true; clip.play().then(() => setTimeout(() => "
-           "clip.pause(), 300)); true"
-        << "window.clip.currentTime > 0.1";
+        << "window.clip = new Audio('oyat.wav'); clip.muted = true;"
+           " clip.ontimeupdate = () => { if (clip.currentTime > 0.2) clip.pause(); }; clip.play(); true"
+        << "window.clip.paused && window.clip.currentTime > 0.2";
     QTest::newRow("sound started and never stopped")
         << QByteArray()
         << "const c = new AudioContext(); const g = c.createGain(); g.gain.value = 0; "
