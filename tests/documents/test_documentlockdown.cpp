@@ -221,22 +221,28 @@ void TestDocumentLockdown::largeUndeclaredDocument_showsItsText()
 void TestDocumentLockdown::linkedFile_showsAsTheEngineShowsIt_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fragment");
     QTest::addColumn<QString>("shown"); // a script that says what the view shows
     QTest::addColumn<QString>("expected");
-    QTest::newRow("picture") << "PICTURE.PNG"
+    QTest::newRow("picture") << "PICTURE.PNG" << QString()
                              << "document.contentType + ' ' + document.images[0].naturalWidth"
                              << "image/png 16";
-    QTest::newRow("clip") << "clip.mp3"
+    QTest::newRow("clip") << "clip.mp3" << QString()
                           << "document.contentType + ' ' + (document.querySelector('video').duration > 0)"
                           << "audio/mpeg true";
-    QTest::newRow("text") << "notes & more #1.txt"
+    QTest::newRow("text") << "notes & more #1.txt" << QString()
                           << "document.contentType + ' ' + document.body.innerText.trim()"
                           << "text/plain <b>1</b> & 2";
+    QTest::newRow("document at an anchor") << "Qism 50% #2.htm"
+                                           << "oxiri"
+                                           << "document.characterSet + ' ' + (window.scrollY > 1000)"
+                                           << "windows-1251 true";
 }
 
 void TestDocumentLockdown::linkedFile_showsAsTheEngineShowsIt()
 {
     QFETCH(QString, file);
+    QFETCH(QString, fragment);
     QFETCH(QString, shown);
     QFETCH(QString, expected);
     QImage picture(16, 12, QImage::Format_RGB32);
@@ -244,13 +250,19 @@ void TestDocumentLockdown::linkedFile_showsAsTheEngineShowsIt()
     QVERIFY(picture.save(path("PICTURE.PNG")));
     QVERIFY(QFile::copy(test::audioFixture("tone440.mp3"), path("clip.mp3")));
     writeFile(path("notes & more #1.txt"), "<b>1</b> & 2\n");
+    writeFile(path("Qism 50% #2.htm"),
+              page("", QByteArray(300, '\n').replace("\n", "<br>") + kCyrillic1251 + "<p id=\"oxiri\">" +
+                           kCyrillic1251 + "</p>" + QByteArray(300, '\n').replace("\n", "<br>")));
     // The document declares no encoding: only it is given one.
-    writeFile(path("links.htm"), page("", "<a id=\"a\" href=\"" + QUrl::toPercentEncoding(file, "/") + "\">" +
+    writeFile(path("links.htm"), page("", "<a id=\"a\" href=\"" + QUrl::toPercentEncoding(file, "/") +
+                                              (fragment.isEmpty() ? "" : "#" + fragment.toUtf8()) + "\">" +
                                               kCyrillic1251 + "</a>"));
     QVERIFY(open(path("links.htm")));
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
     evaluate("document.getElementById('a').click()");
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path(file)), kLoadTimeout);
+    QUrl target = QUrl::fromLocalFile(path(file));
+    target.setFragment(fragment.isEmpty() ? QString() : fragment);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), target, kLoadTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(shown).toString(), expected, kLoadTimeout);
 }
 
