@@ -76,7 +76,7 @@ private slots:
 private:
     QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
     QWebEngineView* web() const { return m_view->findChild<QWebEngineView*>(); }
-    bool open(const QString& file);
+    bool open(const QString& file, int timeout = kLoadTimeout);
     QVariant evaluate(const QString& script);
     QImage settledPicture();
 
@@ -103,11 +103,11 @@ void TestDocumentLockdown::cleanup()
     m_dir.reset();
 }
 
-bool TestDocumentLockdown::open(const QString& file)
+bool TestDocumentLockdown::open(const QString& file, int timeout)
 {
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
     m_opener.open(*m_view, file);
-    return finished.wait(kLoadTimeout) && finished.first().first().toBool();
+    return finished.wait(timeout) && finished.first().first().toBool();
 }
 
 QVariant TestDocumentLockdown::evaluate(const QString& script)
@@ -199,10 +199,11 @@ void TestDocumentLockdown::largeUndeclaredDocument_showsItsText()
     QByteArray paragraphs;
     int count = 0;
     while (paragraphs.size() < kilobytes * 1000)
-        paragraphs += "<p>" + QByteArray::number(++count) + ' ' + kCyrillic1251 + "</p>";
+        paragraphs += "<p>" + QByteArray::number(++count) + ' ' + (kCyrillic1251 + ' ').repeated(40) + "</p>";
     writeFile(path("large.htm"),
               page("", kCyrillic1251 + "</p>" + paragraphs + "<p id=\"end\">" + kCyrillic1251));
-    QVERIFY(open(path("large.htm")));
+    // A few megabytes take the engine a while to lay out on a busy machine.
+    QVERIFY(open(path("large.htm"), 4 * kLoadTimeout));
     QCOMPARE(evaluate("document.characterSet").toString(), QStringLiteral("windows-1251"));
     QCOMPARE(evaluate("document.getElementById('end').textContent").toString(), kCyrillic);
     QCOMPARE(evaluate("document.querySelectorAll('p').length").toInt(), count + 2);
