@@ -168,8 +168,8 @@ int main(int argc, char** argv)
     bool learnerPace = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
-        if (arg == "--pace" && i + 1 < argc && (qstrcmp(argv[i + 1], "learner") == 0 ||
-                                                qstrcmp(argv[i + 1], "machine") == 0)) {
+        if (arg == "--pace" && i + 1 < argc &&
+            (qstrcmp(argv[i + 1], "learner") == 0 || qstrcmp(argv[i + 1], "machine") == 0)) {
             learnerPace = qstrcmp(argv[++i], "learner") == 0;
         } else {
             std::fprintf(stderr, "usage: bench_document [--pace machine|learner]\n");
@@ -279,9 +279,10 @@ int main(int argc, char** argv)
     previous.reset();
 
     const auto show = [](const QString& when, const Memory& m) {
-        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
-                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
-                    m.uniqueMegabytes);
+        std::printf(
+            "memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
+            qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
+            m.uniqueMegabytes);
     };
     std::printf("platform %s, %s pace\n", qPrintable(QGuiApplication::platformName()),
                 learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)");

@@ -1,8 +1,9 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A document that declares no encoding is served to the engine with the encoding it is read in,
-// after the server has looked for a declaration and, finding none, for the encoding. Its load, from the request to the engine's end of loading, against the same
-// document declaring its encoding itself, loaded in the same view in the same run.
+// after the server has looked for a declaration and, finding none, for the encoding. Its load, from the
+// request to the engine's end of loading, against the same document declaring its encoding itself, loaded in
+// the same view in the same run.
 #include "benchsupport.h"
 #include "media/documentview/documentview.h"
 

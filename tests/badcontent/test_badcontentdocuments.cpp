@@ -34,7 +34,7 @@ struct CaseRow
 const CaseRow kCases[] = {
     {BadCase::Missing, Expect::Fails},
     {BadCase::UpperCaseName, Expect::Shown}, // found whatever its letter case
-    {BadCase::Folder, Expect::Fails}, // only regular files are served to the view
+    {BadCase::Folder, Expect::Fails},        // only regular files are served to the view
     {BadCase::Unreadable, Expect::Fails},
     {BadCase::ClosedFolder, Expect::Fails},
     {BadCase::Empty, Expect::LoadsBlank},
@@ -47,7 +47,6 @@ const CaseRow kCases[] = {
     // Documents are looked for beside the program, not in the current folder.
     {BadCase::OtherDirectory, Expect::Shown},
 };
-
 
 } // namespace
 
