@@ -168,8 +168,8 @@ int main(int argc, char** argv)
     bool learnerPace = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
-        if (arg == "--pace" && i + 1 < argc && (qstrcmp(argv[i + 1], "learner") == 0 ||
-                                                qstrcmp(argv[i + 1], "machine") == 0)) {
+        if (arg == "--pace" && i + 1 < argc &&
+            (qstrcmp(argv[i + 1], "learner") == 0 || qstrcmp(argv[i + 1], "machine") == 0)) {
             learnerPace = qstrcmp(argv[++i], "learner") == 0;
         } else {
             std::fprintf(stderr, "usage: bench_document [--pace machine|learner]\n");
@@ -234,6 +234,17 @@ int main(int argc, char** argv)
     openAll(reading, reading.lessons().size());
     const Memory all = settledMemory();
     const std::size_t documents = clicks.size();
+    // Whether hidden views were released at all: what the memory figures rest on, and unlike
+    // them not moved by what else runs on the machine.
+    const auto releasedViews = [&] {
+        int released = 0;
+        for (const QWidget* screen : {static_cast<QWidget*>(&tajwid), static_cast<QWidget*>(&reading)}) {
+            for (const DocumentView* view : screen->findChildren<DocumentView*>())
+                released += view->isDiscarded();
+        }
+        return released;
+    };
+    const int releasedAfterAll = releasedViews();
 
     // Every chapter and lesson once more: their views were discarded, and are made active again.
     shell.showScreen(tajwid);
@@ -243,6 +254,7 @@ int main(int argc, char** argv)
     shell.hideScreen(tajwid);
     openAll(reading, reading.lessons().size());
     const Memory again = settledMemory();
+    const int releasedAgain = releasedViews();
     const std::vector<double> repeated(clicks.begin() + std::ptrdiff_t(documents), clicks.end());
     clicks.resize(documents);
     shell.hideScreen(reading);
@@ -267,9 +279,10 @@ int main(int argc, char** argv)
     previous.reset();
 
     const auto show = [](const QString& when, const Memory& m) {
-        std::printf("memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
-                    qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
-                    m.uniqueMegabytes);
+        std::printf(
+            "memory %-31s %5.1f MB in %d processes (program %.1f MB, helpers %.1f MB), unique %.1f MB\n",
+            qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
+            m.uniqueMegabytes);
     };
     std::printf("platform %s, %s pace\n", qPrintable(QGuiApplication::platformName()),
                 learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)");
@@ -281,6 +294,8 @@ int main(int argc, char** argv)
                 all.megabytes / first.megabytes, kMemoryBound,
                 all.megabytes <= kMemoryBound * first.megabytes ? "kept" : "EXCEEDED");
     std::printf("once more / first document:            %5.2f\n", again.megabytes / first.megabytes);
+    std::printf("views released, all documents:         %d of %zu; once more: %d\n", releasedAfterAll,
+                documents, releasedAgain);
     std::printf("unique, all documents / first:         %5.2f; once more / first: %.2f\n",
                 all.uniqueMegabytes / first.uniqueMegabytes, again.uniqueMegabytes / first.uniqueMegabytes);
     const double firstClicks = median(clicks);

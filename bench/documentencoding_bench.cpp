@@ -1,8 +1,9 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A document that declares no encoding is read by the page and handed to the engine with its
-// encoding declared. Its load, from the request to the engine's end of loading, against the same
-// document declaring its encoding itself, loaded in the same view in the same run.
+// A document that declares no encoding is served to the engine with the encoding it is read in,
+// after the server has looked for a declaration and, finding none, for the encoding. Its load, from the
+// request to the engine's end of loading, against the same document declaring its encoding itself, loaded in
+// the same view in the same run.
 #include "benchsupport.h"
 #include "media/documentview/documentview.h"
 
@@ -71,7 +72,7 @@ int main(int argc, char* argv[])
     }
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
     std::printf("document declaring its encoding (reference): %.1f ms median load\n", median(reference));
-    std::printf("undeclared document, handed over with its encoding: %.1f ms, ratio %.2f\n", median(handed),
+    std::printf("undeclared document, served with its encoding: %.1f ms, ratio %.2f\n", median(handed),
                 median(handed) / median(reference));
     return 0;
 }

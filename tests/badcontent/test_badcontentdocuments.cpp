@@ -35,7 +35,7 @@ struct CaseRow
 const CaseRow kCases[] = {
     {BadCase::Missing, Expect::Fails},
     {BadCase::UpperCaseName, Expect::Shown}, // found whatever its letter case
-    {BadCase::Folder, Expect::LoadsBlank},   // the view lists the folder
+    {BadCase::Folder, Expect::Fails},        // only regular files are served to the view
     {BadCase::Unreadable, Expect::Fails},
     {BadCase::ClosedFolder, Expect::Fails},
     {BadCase::Empty, Expect::LoadsBlank},

@@ -14,6 +14,8 @@ class TestDocumentEncoding final : public QObject
 private slots:
     void encoding_data();
     void encoding();
+    void declaration_data();
+    void declaration();
 };
 
 void TestDocumentEncoding::encoding_data()
@@ -52,6 +54,59 @@ void TestDocumentEncoding::encoding()
     QFETCH(QString, undeclared);
     QCOMPARE(declaresEncoding(bytes), declared);
     QCOMPARE(undeclaredDocumentEncoding(bytes), undeclared);
+}
+
+void TestDocumentEncoding::declaration_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("declared"); // empty: no declaration
+
+    const auto atEnd = [](const QByteArray& tail) {
+        return QByteArray(kDeclarationWindow - tail.size(), ' ') + tail;
+    };
+    QTest::newRow("charset") << QByteArray("<meta charset=koi8-r>") << "KOI8-R";
+    QTest::newRow("charset quoted, other case, a label")
+        << QByteArray("<META CharSet=' CP1251 '>") << "windows-1251";
+    QTest::newRow("http-equiv and content")
+        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">")
+        << "windows-1251";
+    QTest::newRow("content before http-equiv")
+        << QByteArray("<meta content='text/html;charset=\"koi8-r\"' http-equiv=content-type>") << "KOI8-R";
+    QTest::newRow("content without http-equiv")
+        << QByteArray("<meta content=\"text/html; charset=koi8-r\">") << QString();
+    QTest::newRow("http-equiv other than content-type")
+        << QByteArray("<meta http-equiv=refresh content=\"charset=koi8-r\">") << QString();
+    QTest::newRow("in a comment") << QByteArray("<!-- <meta charset=koi8-r> --><p>x</p>") << QString();
+    QTest::newRow("after a comment") << QByteArray("<!----><meta charset=koi8-r>") << "KOI8-R";
+    QTest::newRow("comment closed at once") << QByteArray("<!--><meta charset=koi8-r>") << "KOI8-R";
+    QTest::newRow("in a script") << QByteArray("<script>document.write('<meta charset=koi8-r>')</script>")
+                                 << QString();
+    QTest::newRow("after a script") << QByteArray("<SCRIPT>var a = 1 < 2;</Script ><meta charset=koi8-r>")
+                                    << "KOI8-R";
+    QTest::newRow("in a title") << QByteArray("<title><meta charset=koi8-r></title>") << QString();
+    QTest::newRow("in an attribute") << QByteArray("<p title=\"<meta charset=koi8-r>\">") << QString();
+    QTest::newRow("empty charset") << QByteArray("<meta charset=\"\"><p>x") << QString();
+    QTest::newRow("bogus charset") << QByteArray("<meta charset=\"cyrillic-win\">") << QString();
+    QTest::newRow("bogus, then a real one")
+        << QByteArray("<meta charset=bogus><meta charset=utf-8>") << "UTF-8";
+    QTest::newRow("the first of two") << QByteArray("<meta charset=koi8-r><meta charset=utf-8>") << "KOI8-R";
+    QTest::newRow("UTF-16 label reads as UTF-8") << QByteArray("<meta charset=utf-16>") << "UTF-8";
+    QTest::newRow("x-user-defined reads as Windows-1252")
+        << QByteArray("<meta charset=x-user-defined>") << "windows-1252";
+    QTest::newRow("name not followed by a space") << QByteArray("<metacharset=koi8-r>") << QString();
+    QTest::newRow("the word charset in the text") << QByteArray("<p>charset=utf-8</p>") << QString();
+    QTest::newRow("last in the window") << atEnd("<meta charset=koi8-r>") << "KOI8-R";
+    QTest::newRow("cut by the window's end") << atEnd("<meta charset=koi8-r") + ">" << QString();
+    QTest::newRow("beyond the window") << atEnd("") + "<meta charset=koi8-r>" << QString();
+    QTest::newRow("unclosed comment") << QByteArray("<!-- <meta charset=koi8-r>") << QString();
+}
+
+void TestDocumentEncoding::declaration()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, declared);
+    QCOMPARE(declaredEncoding(bytes).value_or(QString()), declared);
+    QCOMPARE(declaresEncoding(bytes), !declared.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestDocumentEncoding)

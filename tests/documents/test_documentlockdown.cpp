@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixtures.h"
 #include "media/documentview/documentview.h"
 
 #include <QApplication>
@@ -61,15 +62,21 @@ private slots:
 
     void encoding_showsTheLettersAsWritten_data();
     void encoding_showsTheLettersAsWritten();
+    void largeUndeclaredDocument_showsItsText_data();
+    void largeUndeclaredDocument_showsItsText();
+    void linkedFile_showsAsTheEngineShowsIt_data();
+    void linkedFile_showsAsTheEngineShowsIt();
     void resources_areFoundWhateverTheirLetterCase();
     void remoteRequests_neverLeaveTheMachine();
-    void links_openLocalDocumentsInPlaceButNoWindowAndNoWayBack();
+    void newWindow_opensInTheSameView_data();
+    void newWindow_opensInTheSameView();
+    void history_movesAmongTheViewsLocalDocuments();
     void keysDropsAndRightButton_changeNothing();
 
 private:
     QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
     QWebEngineView* web() const { return m_view->findChild<QWebEngineView*>(); }
-    bool open(const QString& file);
+    bool open(const QString& file, int timeout = kLoadTimeout);
     QVariant evaluate(const QString& script);
     QImage settledPicture();
 
@@ -96,11 +103,11 @@ void TestDocumentLockdown::cleanup()
     m_dir.reset();
 }
 
-bool TestDocumentLockdown::open(const QString& file)
+bool TestDocumentLockdown::open(const QString& file, int timeout)
 {
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
     m_opener.open(*m_view, file);
-    return finished.wait(kLoadTimeout) && finished.first().first().toBool();
+    return finished.wait(timeout) && finished.first().first().toBool();
 }
 
 QVariant TestDocumentLockdown::evaluate(const QString& script)
@@ -178,6 +185,88 @@ void TestDocumentLockdown::encoding_showsTheLettersAsWritten()
     QVERIFY2(shown == reference, "the document does not show the same pixels as the UTF-8 reference");
 }
 
+void TestDocumentLockdown::largeUndeclaredDocument_showsItsText_data()
+{
+    QTest::addColumn<int>("kilobytes");
+    // Over the engine's limit for content given in memory once percent-encoded, and beyond.
+    QTest::newRow("1 MB") << 1000;
+    QTest::newRow("3 MB") << 3000;
+}
+
+void TestDocumentLockdown::largeUndeclaredDocument_showsItsText()
+{
+    QFETCH(int, kilobytes);
+    QByteArray paragraphs;
+    int count = 0;
+    while (paragraphs.size() < kilobytes * 1000)
+        paragraphs += "<p>" + QByteArray::number(++count) + ' ' + (kCyrillic1251 + ' ').repeated(40) + "</p>";
+    writeFile(path("large.htm"),
+              page("", kCyrillic1251 + "</p>" + paragraphs + "<p id=\"end\">" + kCyrillic1251));
+    // A few megabytes take the engine a while to lay out on a busy machine.
+    QVERIFY(open(path("large.htm"), 4 * kLoadTimeout));
+    QCOMPARE(evaluate("document.characterSet").toString(), QStringLiteral("windows-1251"));
+    QCOMPARE(evaluate("document.getElementById('end').textContent").toString(), kCyrillic);
+    QCOMPARE(evaluate("document.querySelectorAll('p').length").toInt(), count + 2);
+    // Drawn, not a white panel.
+    const QImage shown = settledPicture();
+    const auto drawn = [&] {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixelColor(x, 20) != QColor(Qt::white))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(drawn());
+}
+
+void TestDocumentLockdown::linkedFile_showsAsTheEngineShowsIt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("shown"); // a script that says what the view shows
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("picture") << "PICTURE.PNG" << QString()
+                             << "document.contentType + ' ' + document.images[0].naturalWidth"
+                             << "image/png 16";
+    QTest::newRow("clip") << "clip.mp3" << QString()
+                          << "document.contentType + ' ' + (document.querySelector('video').duration > 0)"
+                          << "audio/mpeg true";
+    QTest::newRow("text") << "notes & more #1.txt" << QString()
+                          << "document.contentType + ' ' + document.body.innerText.trim()"
+                          << "text/plain <b>1</b> & 2";
+    QTest::newRow("document at an anchor") << "Qism 50% #2.htm"
+                                           << "oxiri"
+                                           << "document.characterSet + ' ' + (window.scrollY > 1000)"
+                                           << "windows-1251 true";
+}
+
+void TestDocumentLockdown::linkedFile_showsAsTheEngineShowsIt()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fragment);
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(path("PICTURE.PNG")));
+    QVERIFY(QFile::copy(test::audioFixture("tone440.mp3"), path("clip.mp3")));
+    writeFile(path("notes & more #1.txt"), "<b>1</b> & 2\n");
+    writeFile(path("Qism 50% #2.htm"),
+              page("", QByteArray(300, '\n').replace("\n", "<br>") + kCyrillic1251 + "<p id=\"oxiri\">" +
+                           kCyrillic1251 + "</p>" + QByteArray(300, '\n').replace("\n", "<br>")));
+    // The document declares no encoding: only it is given one.
+    writeFile(path("links.htm"), page("", "<a id=\"a\" href=\"" + QUrl::toPercentEncoding(file, "/") +
+                                              (fragment.isEmpty() ? "" : "#" + fragment.toUtf8()) + "\">" +
+                                              kCyrillic1251 + "</a>"));
+    QVERIFY(open(path("links.htm")));
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    evaluate("document.getElementById('a').click()");
+    QUrl target = QUrl::fromLocalFile(path(file));
+    target.setFragment(fragment.isEmpty() ? QString() : fragment);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), target, kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(shown).toString(), expected, kLoadTimeout);
+}
+
 void TestDocumentLockdown::resources_areFoundWhateverTheirLetterCase()
 {
     // A page saved from a word processor on Windows, copied to Linux with its names in capitals; it
@@ -234,26 +323,57 @@ void TestDocumentLockdown::remoteRequests_neverLeaveTheMachine()
     QTRY_COMPARE_WITH_TIMEOUT(connections, 1, kLoadTimeout);
 }
 
-void TestDocumentLockdown::links_openLocalDocumentsInPlaceButNoWindowAndNoWayBack()
+void TestDocumentLockdown::newWindow_opensInTheSameView_data()
 {
+    QTest::addColumn<QString>("script");
+    QTest::newRow("link with a target") << "document.getElementById('blank').click()";
+    QTest::newRow("script's window.open") << "window.open('second.htm'); true";
+}
+
+void TestDocumentLockdown::newWindow_opensInTheSameView()
+{
+    QFETCH(QString, script);
     writeFile(path("first.htm"),
-              page("<meta charset=\"utf-8\">", "<a id=\"next\" href=\"second.htm\">next</a>"));
-    writeFile(path("second.htm"), page("<meta charset=\"utf-8\">",
-                                       "<a id=\"blank\" href=\"first.htm\" target=\"_blank\">new</a>"));
+              page("", "<a id=\"blank\" href=\"second.htm\" target=\"_blank\">" + kCyrillic1251 + "</a>"));
+    writeFile(path("second.htm"), page("", kCyrillic1251));
     QVERIFY(open(path("first.htm")));
-
-    QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    evaluate("document.getElementById('next').click()");
-    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
-    QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
-
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
-    evaluate("document.getElementById('blank').click()");
-    QCOMPARE(evaluate("window.open('first.htm') === null").toBool(), true);
-    evaluate("history.back()");
-    QTest::qWait(1000);
-    QCOMPARE(m_view->url(), QUrl::fromLocalFile(path("second.htm")));
+    evaluate(script);
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.getElementById('t').textContent").toString(), kCyrillic,
+                              kLoadTimeout);
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore.size());
+    // It took the place of the document that opened it, which is one step back.
+    evaluate("history.back()");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("first.htm")), kLoadTimeout);
+}
+
+void TestDocumentLockdown::history_movesAmongTheViewsLocalDocuments()
+{
+    writeFile(path("first.htm"), page("", "<a id=\"next\" href=\"second.htm\">next</a>"));
+    writeFile(path("second.htm"), page("", "<a id=\"back\" href=\"javascript:history.back()\">back</a>"));
+    const QUrl first = QUrl::fromLocalFile(path("first.htm"));
+    const QUrl second = QUrl::fromLocalFile(path("second.htm"));
+    QVERIFY(open(path("first.htm")));
+    // Nothing before the view's first document: back stays where it is.
+    evaluate("history.back()");
+    QTest::qWait(500);
+    QCOMPARE(m_view->url(), first);
+
+    evaluate("document.getElementById('next').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), second, kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
+    evaluate("document.getElementById('back').click()"); // a "back" link a word processor wrote
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), first, kLoadTimeout);
+    evaluate("history.forward()");
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), second, kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
+
+    // The mouse's back button over the document.
+    QTRY_VERIFY_WITH_TIMEOUT(web()->focusProxy() != nullptr, kLoadTimeout);
+    QTest::mouseClick(web()->focusProxy(), Qt::BackButton, {}, QPoint(50, 50));
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), first, kLoadTimeout);
+    QCOMPARE(evaluate("document.getElementById('next').textContent").toString(), QStringLiteral("next"));
 }
 
 void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
@@ -269,6 +389,7 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
     QVERIFY(open(path("first.htm")));
     evaluate("document.getElementById('next').click()");
     QTRY_COMPARE_WITH_TIMEOUT(m_view->url(), QUrl::fromLocalFile(path("second.htm")), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(web()->focusProxy() != nullptr, kLoadTimeout);
     QWidget* target = web()->focusProxy();
     m_window->activateWindow();

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 using namespace saboq;
 using namespace saboq::test;
@@ -41,7 +43,6 @@ const ExpectedLesson& lesson(const Course& course, const QString& button)
     }
     qFatal("no lesson button %s", qPrintable(button));
 }
-
 
 // Refuses every request, noting which view it was for and whether that view was on show.
 class RefusingOpener final : public DocumentOpener
@@ -89,6 +90,8 @@ private slots:
     void everyButton_opensItsOwnDocumentInItsOwnView();
     void everyVisit_beginsAtTheCover_data();
     void everyVisit_beginsAtTheCover();
+    void lessonLeft_isFoundWhereItWasLeft_data();
+    void lessonLeft_isFoundWhereItWasLeft();
     void lessonOnShow_clickedAgain_loadsAgain_data();
     void lessonOnShow_clickedAgain_loadsAgain();
     void namedPaths_openTheirFilesExactlyAsNamed_data();
@@ -258,6 +261,62 @@ void TestDocumentScreens::everyVisit_beginsAtTheCover()
         QCOMPARE(m_program->visibleScreens(), QStringList{"Form2"});
         QCOMPARE(visiblePanels(c), QStringList{DocumentCourseScreen::kCoverPanel});
     }
+}
+
+void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft_data()
+{
+    addScreenColumn();
+    QTest::addColumn<bool>("throughTheMenu");
+    QTest::newRow("Tajwid, after another chapter") << "Form4" << false;
+    QTest::newRow("Tajwid, after the menu") << "Form4" << true;
+    QTest::newRow("reading basics, after another lesson") << "Form5" << false;
+    QTest::newRow("reading basics, after the menu") << "Form5" << true;
+}
+
+void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, throughTheMenu);
+    const Course c = course(screen);
+    const ExpectedLesson& first = c.lessons.at(0);
+    const ExpectedLesson& second = c.lessons.at(1);
+    // A long chapter that declares no encoding, as the word processor saved it.
+    const QString path = m_folder + QString(first.document).replace(u'\\', u'/');
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><head><title>" + first.document.toUtf8() + "</title></head><body>");
+    for (int i = 0; i < 300; ++i)
+        file.write("<p>" + QByteArray::number(i) + " \xCA\xE8\xF0\xE8\xF8</p>");
+    file.close();
+    writeDocument(m_folder, second.document);
+    DocumentView* v = view(c, first);
+    const auto scrollY = [v] {
+        QVariant result;
+        auto* web = v->findChild<QWebEngineView*>();
+        web->page()->runJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& y) { result = y; });
+        QTest::qWaitFor([&] { return result.isValid(); }, kLoadTimeout);
+        return result.toInt();
+    };
+
+    visit(c);
+    click(c, first.button);
+    QVERIFY(waitForDocument(v, first));
+    v->findChild<QWebEngineView*>()->page()->runJavaScript(QStringLiteral("window.scrollTo(0, 2000)"));
+    QTRY_COMPARE_WITH_TIMEOUT(scrollY(), 2000, kLoadTimeout);
+    if (throughTheMenu) {
+        click(c, "Qaytish");
+        visit(c);
+    } else {
+        click(c, second.button);
+        QVERIFY(waitForDocument(view(c, second), second));
+    }
+    // Hidden and idle, the view is released; it must not show.
+    QTRY_VERIFY_WITH_TIMEOUT(v->isDiscarded(), kLoadTimeout);
+    click(c, first.button);
+    QVERIFY(waitForDocument(v, first));
+    QTRY_COMPARE_WITH_TIMEOUT(scrollY(), 2000, kLoadTimeout);
+    QCOMPARE(visiblePanels(c), QStringList{first.panel});
 }
 
 void TestDocumentScreens::lessonOnShow_clickedAgain_loadsAgain_data()

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cmath>
 #include <memory>
 
 using namespace saboq;
@@ -49,12 +52,20 @@ private slots:
     void hiddenView_isDiscardedOnceItsLoadHasFinished();
     void hiddenView_keepsItsPageWhileSoundPlays();
     void hiddenView_releasesItsWebViewAndKeepsItsAddress();
+    void hiddenClip_soundsThroughItsPausesToItsEnd();
+    void hiddenView_keepsWhatANewPageWouldLose_data();
+    void hiddenView_keepsWhatANewPageWouldLose();
+    void comingBack_findsTheDocumentWhereItWasLeft_data();
+    void comingBack_findsTheDocumentWhereItWasLeft();
     void discardedView_showsItsNextDocument_data();
     void discardedView_showsItsNextDocument();
     void creation_failsWithoutTheWebEngineHelper();
 
 private:
     QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
+    bool open(const QString& address);
+    QVariant evaluate(const QString& script);
+    void clickUntilTitle(const QString& title);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
@@ -80,6 +91,82 @@ void TestDocumentView::cleanup()
     m_window.reset();
     m_dir.reset();
 }
+
+bool TestDocumentView::open(const QString& address)
+{
+    QSignalSpy finished(m_view, &DocumentView::loadFinished);
+    m_opener.open(*m_view, address);
+    return finished.wait(kLoadTimeout) && finished.first().first().toBool() &&
+           QTest::qWaitFor([this] { return !m_view->isLoading(); }, kLoadTimeout);
+}
+
+QVariant TestDocumentView::evaluate(const QString& script)
+{
+    auto* web = m_view->findChild<QWebEngineView*>();
+    if (!web)
+        return {};
+    QVariant result;
+    bool done = false;
+    web->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, kLoadTimeout);
+    return result;
+}
+
+// Sound needs the learner's gesture: clicks into the page until its script says it started.
+void TestDocumentView::clickUntilTitle(const QString& title)
+{
+    QWidget* page = m_view->childAt(m_view->rect().center());
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (m_view->title() != title)
+                QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center());
+            return m_view->title() == title;
+        }(),
+        kLoadTimeout);
+}
+
+namespace {
+
+// A mono 16-bit WAV: a tone, silence, a tone, each of the given milliseconds.
+QByteArray toneSilenceTone(int toneMs, int silenceMs)
+{
+    constexpr int kRate = 8000;
+    QByteArray samples;
+    const auto add = [&](int ms, bool tone) {
+        for (int i = 0; i < kRate * ms / 1000; ++i) {
+            const qint16 v = tone ? qint16(12000 * std::sin(2 * M_PI * 440 * i / kRate)) : 0;
+            samples.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+        }
+    };
+    add(toneMs, true);
+    add(silenceMs, false);
+    add(toneMs, true);
+    QByteArray wav("RIFF");
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto u16 = [&](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
+    u32(quint32(36 + samples.size()));
+    wav += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(kRate), u32(kRate * 2), u16(2), u16(16);
+    wav += "data";
+    u32(quint32(samples.size()));
+    return wav + samples;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
 
 void TestDocumentView::opener_keepsEveryCharacterOfTheAddress_data()
 {
@@ -207,9 +294,125 @@ void TestDocumentView::hiddenView_releasesItsWebViewAndKeepsItsAddress()
     QCOMPARE(m_view->url().toLocalFile(), address);
     QCOMPARE(m_view->title(), QStringLiteral("Birinchi"));
     QVERIFY(!m_view->isLoading());
-    // Shown again with nothing loaded, it looks as a blank page does.
-    m_panel->show();
-    QCOMPARE(m_view->grab().toImage().pixelColor(m_view->rect().center()), QColor(Qt::white));
+}
+
+void TestDocumentView::hiddenClip_soundsThroughItsPausesToItsEnd()
+{
+    // A recitation with a pause in it, started by the learner, who opens another chapter while it
+    // is in the pause: it sounds on to its end, and only then is the view released.
+    writeBytes(path("oyat.wav"), toneSilenceTone(400, 1500));
+    writeDocument(path("clip.htm"), "Oyat",
+                  "<audio id=\"a\" src=\"oyat.wav\" onended=\"document.title = 'Tugadi'\"></audio>"
+                  "<div onmousedown=\"document.getElementById('a').play(); document.title = 'Ovoz bor'\""
+                  " style=\"position:fixed; inset:0\"></div>");
+    QVERIFY(open(path("clip.htm")));
+    clickUntilTitle(QStringLiteral("Ovoz bor"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->isAudible(), kLoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate("document.getElementById('a').currentTime").toDouble() > 0.6,
+                             kLoadTimeout);
+    m_panel->hide();
+    // The engine says the page is no longer audible a moment into the silence.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_view->isAudible(), kLoadTimeout);
+    QTest::qWait(300);
+    QVERIFY(!m_view->isDiscarded());
+    QTRY_COMPARE_WITH_TIMEOUT(m_view->title(), QStringLiteral("Tugadi"), kLoadTimeout);
+    QCOMPARE(evaluate("document.getElementById('a').currentTime").toDouble(),
+             evaluate("document.getElementById('a').duration").toDouble());
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->isDiscarded(), kLoadTimeout);
+}
+
+void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("action"); // what the learner did, as a script
+    QTest::addColumn<QString>("check");  // still there after the view was hidden
+    QTest::newRow("clip paused part-way")
+        << QByteArray("<audio id=\"a\" src=\"oyat.wav\"></audio>")
+        << "const a = document.getElementById('a'); a.muted = true;"
+           " a.ontimeupdate = () => { if (a.currentTime > 0.2) a.pause(); }; a.play(); true"
+        << "document.getElementById('a').paused && document.getElementById('a').currentTime > 0.2";
+    QTest::newRow("clip played by a script only")
+        << QByteArray()
+        << "window.clip = new Audio('oyat.wav'); clip.muted = true;"
+           " clip.ontimeupdate = () => { if (clip.currentTime > 0.2) clip.pause(); }; clip.play(); true"
+        << "window.clip.paused && window.clip.currentTime > 0.2";
+    QTest::newRow("sound started and never stopped")
+        << QByteArray()
+        << "const c = new AudioContext(); const g = c.createGain(); g.gain.value = 0; "
+           "g.connect(c.destination);"
+           " const o = c.createOscillator(); o.connect(g); o.start(); window.tone = o; true"
+        << "window.tone !== undefined";
+    QTest::newRow("box ticked") << QByteArray("<input type=\"checkbox\" id=\"c\">")
+                                << "document.getElementById('c').click(); true"
+                                << "document.getElementById('c').checked";
+    QTest::newRow("link followed") << QByteArray(
+                                          "<a id=\"l\" href=\"#ikkinchi\">2</a><p id=\"ikkinchi\">2</p>")
+                                   << "document.getElementById('l').click(); true"
+                                   << "location.hash === '#ikkinchi' && history.length === 2";
+}
+
+void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, action);
+    QFETCH(QString, check);
+    writeBytes(path("oyat.wav"), toneSilenceTone(1500, 0));
+    writeDocument(
+        path("kept.htm"), "Saqlanadi",
+        body + "<div onmousedown=\"document.title = 'Bosildi'\" style=\"position:fixed; inset:0\"></div>");
+    QVERIFY(open(path("kept.htm")));
+    clickUntilTitle(QStringLiteral("Bosildi")); // the learner's gesture lets a clip play
+    QVERIFY(evaluate(action).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(check).toBool(), kLoadTimeout);
+    QTest::qWait(500);
+    m_panel->hide();
+    QTest::qWait(3000);
+    QVERIFY(!m_view->isDiscarded());
+    QVERIFY(evaluate(check).toBool());
+}
+
+void TestDocumentView::comingBack_findsTheDocumentWhereItWasLeft_data()
+{
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<bool>("loadedAgain"); // by its button, or shown again only
+    for (const bool declared : {true, false}) {
+        const char* encoding = declared ? "declared" : "undeclared";
+        QTest::addRow("%s, kept, clicked again", encoding) << declared << false << true;
+        QTest::addRow("%s, released, clicked again", encoding) << declared << true << true;
+        QTest::addRow("%s, released, shown again", encoding) << declared << true << false;
+    }
+}
+
+void TestDocumentView::comingBack_findsTheDocumentWhereItWasLeft()
+{
+    QFETCH(bool, declared);
+    QFETCH(bool, released);
+    QFETCH(bool, loadedAgain);
+    const QString address = path("uzun.htm");
+    QByteArray body;
+    for (int i = 0; i < 200; ++i)
+        body += "<p>" + QByteArray::number(i) + " \xCA\xE8\xF0\xE8\xF8</p>";
+    writeBytes(address, "<!DOCTYPE html><html><head>" +
+                            QByteArray(declared ? "<meta charset=\"windows-1251\">" : "") +
+                            "<title>Uzun</title></head><body>" + body + "</body></html>");
+    QVERIFY(open(address));
+    QCOMPARE(evaluate("window.scrollTo(0, 1500); window.scrollY").toInt(), 1500);
+    if (released) {
+        m_panel->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->isDiscarded(), kLoadTimeout);
+        QSignalSpy finished(m_view, &DocumentView::loadFinished);
+        m_panel->show();
+        if (loadedAgain)
+            m_opener.open(*m_view, address);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
+    } else {
+        QVERIFY(open(address));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("window.scrollY").toInt(), 1500, kLoadTimeout);
+    QCOMPARE(evaluate("document.characterSet").toString(), QStringLiteral("windows-1251"));
+    QCOMPARE(m_view->url().toLocalFile(), address);
 }
 
 void TestDocumentView::discardedView_showsItsNextDocument_data()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a learner meets it, started with web-engine and toolkit arguments: no port
 # opens, nothing is mirrored; over a document that asks for a remote picture, script and style
-# sheet, a right click, the usual key combinations and a click on a link that opens a new window
-# change nothing; nothing reaches the loopback server; the content folder and the home folder are
+# sheet, a right click and the usual key combinations change nothing, and a link that opens a new
+# window opens its document in the same view, no window; nothing reaches the loopback server; the content folder and the home folder are
 # as they were. The engine's switches given through the environment still apply.
 source "$(dirname "$0")/lib.sh"
 start_display
@@ -75,8 +75,7 @@ xdotool mousemove $((pl + pw / 2)) $((pt + ph * 3 / 4))
 sleep 1
 before=$(shot before-input)
 
-# A right click, the key combinations that save, print, reload, view the source or go back, and a
-# click on a link that opens a new window.
+# A right click, and the key combinations that save, print, reload, view the source or go back.
 xdotool mousemove $((pl + pw / 2)) $((pt + ph * 3 / 4)) click 3
 sleep 0.5
 [[ -z $(visible_boxes) ]] || fail "the right button opened '$(visible_boxes)'"
@@ -86,8 +85,6 @@ for keys in alt+Left BackSpace ctrl+s ctrl+p F5 ctrl+r ctrl+u ctrl+shift+i ctrl+
     xdotool key "$keys"
     sleep 0.2
 done
-xdotool mousemove $((pl + pw / 2)) $((pt + ph / 4)) click 1
-xdotool mousemove $((pl + pw / 2)) $((pt + ph * 3 / 4))
 sleep 2
 after=$(shot after-input)
 # The pointer is not in the picture; the document and the screen around it must not have moved.
@@ -96,6 +93,20 @@ differing=$(compare -metric AE "$before" "$after" null: 2>&1 || true)
 [[ $(visible_screens) == Form4 && -z $(visible_boxes) ]] ||
     fail "screens '$(visible_screens)', other windows '$(visible_boxes)'"
 windows=$(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l)
+
+# A link that opens a new window: its document shows in the chapter's own view.
+xdotool mousemove $((pl + pw / 2)) $((pt + ph / 4)) click 1
+shown=
+for _ in $(seq 75); do
+    got=$(colour "$(shot new-window)" $area)
+    if near "${got% *}" "0 200 0" && (( ${got##* } <= 4 )); then shown=1; break; fi
+    sleep 0.2
+done
+[[ -n $shown ]] || fail "the link's document is not shown in the chapter's view: '$got'"
+[[ $(visible_screens) == Form4 && -z $(visible_boxes) ]] ||
+    fail "after the link: screens '$(visible_screens)', other windows '$(visible_boxes)'"
+(( $(xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l) == windows )) ||
+    fail "the link opened a window"
 
 listening "$debug_port" && fail "the program opened port $debug_port"
 [[ $(cat "$e2e_work/connections") == 0 ]] || fail "$(cat "$e2e_work/connections") connections reached the server"

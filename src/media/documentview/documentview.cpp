@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "documentview.h"
 
+#include "contentscheme.h"
 #include "lockedwebpage.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
@@ -12,13 +13,17 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <algorithm>
 #include <malloc.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace saboq {
 
@@ -31,6 +36,58 @@ const QByteArray kProcessPerSite = QByteArrayLiteral("--process-per-site");
 const QByteArray kJsFlags = QByteArrayLiteral("--js-flags=");
 const QByteArray kSmallScriptHeap = QByteArrayLiteral("--optimize-for-size");
 constexpr int kHeapTrimDelayMs = 250;
+
+// Put in every document before its own scripts run: notes each clip a script plays (one made with
+// new Audio() lies in no document) and each sound a script starts until it ends, so that a hidden
+// page can say whether anything in it may still sound.
+const QString kSoundWatch = QStringLiteral(R"(
+(() => {
+    const played = new Set(), sources = new Set();
+    const play = HTMLMediaElement.prototype.play;
+    HTMLMediaElement.prototype.play = function () { played.add(this); return play.apply(this, arguments); };
+    if (window.AudioScheduledSourceNode) {
+        const start = AudioScheduledSourceNode.prototype.start;
+        AudioScheduledSourceNode.prototype.start = function () {
+            sources.add(this);
+            this.addEventListener('ended', () => sources.delete(this));
+            return start.apply(this, arguments);
+        };
+    }
+    Object.defineProperty(window, '__saboqKeeps', { value: () => {
+        const media = new Set([...document.querySelectorAll('audio, video'), ...played]);
+        for (const m of media) {
+            if (!m.ended && (!m.paused || m.currentTime > 0))
+                return true;
+        }
+        if ([...sources].some(s => s.context.state !== 'closed'))
+            return true;
+        for (const f of document.querySelectorAll('input, textarea, select')) {
+            if (f.type === 'checkbox' || f.type === 'radio' ? f.checked !== f.defaultChecked
+                : f.tagName === 'SELECT' ? [...f.options].some(o => o.selected !== o.defaultSelected)
+                : f.value !== f.defaultValue)
+                return true;
+        }
+        return false;
+    } });
+})();
+)");
+
+// What a hidden page answers before it is released: whether it keeps anything a new page could
+// not give back (a sound that may go on, a form filled in), and where it was scrolled to.
+const QString kReleaseQuery =
+    QStringLiteral("({ keeps: typeof window.__saboqKeeps !== 'function' || window.__saboqKeeps(),"
+                   " x: window.scrollX, y: window.scrollY })");
+
+QWebEngineScript soundWatch()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("saboq-sound-watch"));
+    script.setSourceCode(kSoundWatch);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
 
 void applyWebEngineEnvironment()
 {
@@ -99,6 +156,7 @@ std::vector<EnvironmentSetting> webEngineEnvironment(bool runsAsRoot,
 void prepareWebEngine()
 {
     applyWebEngineEnvironment();
+    registerContentScheme();
     if (!QCoreApplication::instance())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
@@ -113,6 +171,7 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
     // The engine reads its environment when the first page is made, so views in a process that
     // skipped prepareWebEngine() (tools, tests) still start as root.
     applyWebEngineEnvironment();
+    registerContentScheme();
     setFocusPolicy(Qt::NoFocus);
     // Without an inner view it looks as a blank page does.
     QPalette blank = palette();
@@ -121,13 +180,19 @@ DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
     setAutoFillBackground(true);
 }
 
-DocumentView::~DocumentView() = default;
+DocumentView::~DocumentView()
+{
+    // The page answers what it still owes with nothing as it goes; this view no longer listens.
+    m_closing = true;
+    delete std::exchange(m_web, nullptr);
+}
 
 void DocumentView::createWebView()
 {
     m_web = new QWebEngineView(this);
     lockDown(m_web);
     m_page = setLockedPage(m_web);
+    m_page->scripts().insert(soundWatch());
     m_web->setGeometry(rect());
     m_web->show();
     connect(m_web, &QWebEngineView::loadStarted, this, [this] {
@@ -136,6 +201,7 @@ void DocumentView::createWebView()
     });
     connect(m_web, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loadRequested = false;
+        restoreScroll();
         emit loadFinished(ok);
         scheduleRelease();
     });
@@ -149,14 +215,25 @@ void DocumentView::load(const QUrl& url)
 {
     if (!m_web)
         createWebView();
+    // A released view loading its document again comes back where it was left, as a view that
+    // was only hidden does when it reloads.
+    m_scrollToRestore = m_released && url == m_releasedUrl ? std::optional(m_releasedScroll) : std::nullopt;
     m_released = false;
+    m_releaseAsked = false;
     m_loadRequested = true;
-    m_web->load(url);
+    ++m_loads;
+    m_web->load(contentUrl(url));
+}
+
+void DocumentView::restoreScroll()
+{
+    if (const std::optional<QPointF> scroll = std::exchange(m_scrollToRestore, std::nullopt))
+        m_page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(scroll->x()).arg(scroll->y()));
 }
 
 QUrl DocumentView::url() const
 {
-    return m_page ? m_page->url() : m_releasedUrl;
+    return m_page ? localFileUrl(m_page->url()) : m_releasedUrl;
 }
 
 QString DocumentView::title() const
@@ -185,6 +262,20 @@ void DocumentView::hideEvent(QHideEvent* event)
     scheduleRelease();
 }
 
+void DocumentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown again without a load in the same handler (a click whose open request was refused,
+    // say): it shows what it showed, as a view that was only hidden would.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_released && isVisible())
+                load(m_releasedUrl);
+        },
+        Qt::QueuedConnection);
+}
+
 void DocumentView::resizeEvent(QResizeEvent*)
 {
     if (m_web)
@@ -198,15 +289,43 @@ void DocumentView::scheduleRelease()
     QMetaObject::invokeMethod(this, &DocumentView::releaseIfIdleAndHidden, Qt::QueuedConnection);
 }
 
+bool DocumentView::mayRelease() const
+{
+    // A page with a history to go back or forward in would lose it.
+    return m_page && !m_closing && !isVisible() && !isLoading() && !isAudible() &&
+           !m_page->history()->canGoBack() && !m_page->history()->canGoForward();
+}
+
 // Discarding the page alone (its lifecycle state) leaves the view's share of the compositor and
 // its widgets in this process, about a megabyte and a half for every view that was once shown on
-// a real display; releasing the view frees that too.
+// a real display; releasing the view frees that too. The page is asked first whether it holds
+// anything a new page would not give back.
 void DocumentView::releaseIfIdleAndHidden()
 {
-    if (!m_page || isVisible() || isLoading() || isAudible())
+    if (!mayRelease() || m_releaseAsked)
         return;
-    m_releasedUrl = m_page->url();
+    m_releaseAsked = true;
+    const quint64 load = m_loads;
+    m_page->runJavaScript(kReleaseQuery, [this, page = QPointer(m_page), load](const QVariant& answer) {
+        if (m_closing)
+            return;
+        m_releaseAsked = false;
+        const QVariantMap state = answer.toMap();
+        // The page has moved on since it was asked, or could not answer (it is still starting,
+        // say): it is asked again when it next settles.
+        if (page != m_page || load != m_loads || !mayRelease() || state.isEmpty() ||
+            state.value(QStringLiteral("keeps")).toBool())
+            return;
+        release(QPointF(state.value(QStringLiteral("x")).toDouble(),
+                        state.value(QStringLiteral("y")).toDouble()));
+    });
+}
+
+void DocumentView::release(QPointF scroll)
+{
+    m_releasedUrl = url();
     m_releasedTitle = m_page->title();
+    m_releasedScroll = scroll;
     m_released = true;
     m_page = nullptr;
     delete std::exchange(m_web, nullptr);

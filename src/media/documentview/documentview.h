@@ -5,6 +5,7 @@
 #include "media/documentservices.h"
 
 #include <QByteArray>
+#include <QPointF>
 #include <QUrl>
 #include <QWidget>
 #include <optional>
@@ -35,11 +36,15 @@ std::vector<EnvironmentSetting> webEngineEnvironment(bool runsAsRoot,
 void prepareWebEngine();
 
 // One embedded web view filling this widget, with the web engine kept out of everyone else's
-// sight. It starts blank and loads only when asked. While it is hidden and idle (its load
-// finished, no sound playing) its inner web view and page are released, which frees what the
-// engine holds for them in this process and in its renderer; the next load makes new ones. Until
-// then it keeps the address and title it showed, and counts as discarded. Creating one raises
-// Error("DocumentError") when the web engine cannot be started here.
+// sight. It starts blank and loads only when asked. While it is hidden and idle its inner web view
+// and page are released, which frees what the engine holds for them in this process and in its
+// renderer; the next load makes new ones. Idle means that a view that was only hidden would show
+// nothing a released one cannot: its load finished, nothing in it can still sound (no clip playing
+// or paused part-way, no sound a script started that has not ended), no form filled in, no
+// history to go back in. A released view keeps the address and title it showed and counts as
+// discarded; loading that address again, or being shown again, brings the document back scrolled
+// where it was. Creating one raises Error("DocumentError") when the web engine cannot be started
+// here.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -65,21 +70,30 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Makes the inner web view and its page: the one place where they are made.
     void createWebView();
     void scheduleRelease();
+    bool mayRelease() const;
     void releaseIfIdleAndHidden();
+    void release(QPointF scroll);
+    void restoreScroll();
 
     // Both made at a load, so that blank views cost nothing, and released together.
     QWebEngineView* m_web = nullptr;
     QWebEnginePage* m_page = nullptr;
     bool m_loadRequested = false; // asked to load, and the engine has not said it started yet
     bool m_released = false;      // the inner view was released since the last load
+    bool m_releaseAsked = false;  // the page is being asked whether it may go
+    bool m_closing = false;
+    quint64 m_loads = 0;
     QUrl m_releasedUrl;
     QString m_releasedTitle;
+    QPointF m_releasedScroll;
+    std::optional<QPointF> m_scrollToRestore; // at the end of the load under way
 };
 
 // The real opener: the address as a local file URL, every character kept, loaded into the view.

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lockedwebpage.h"
 
-#include "documentencoding.h"
+#include "contentscheme.h"
 #include "media/contentpath.h"
 
 #include <QEvent>
-#include <QFile>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -17,8 +19,8 @@ namespace saboq {
 
 namespace {
 
-// What the engine takes as content of its own; a larger document loads as the engine reads it.
-constexpr qint64 kMostContentBytes = 2 * 1000 * 1000;
+// How long a window a document asked for may take to say what it opens.
+constexpr int kNewWindowWaitMs = 10000;
 
 // Runs for every request any page of the default profile makes, subresources included.
 class RequestGuard final : public QWebEngineUrlRequestInterceptor
@@ -80,9 +82,29 @@ protected:
             return true;
         case QEvent::ContextMenu:
             return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return historyButton(static_cast<QMouseEvent*>(event));
         default:
             return QObject::eventFilter(watched, event);
         }
+    }
+
+private:
+    // The mouse's back and forward buttons move in the page's history, as in a browser; the page
+    // goes to local addresses only, so they never leave the local documents.
+    bool historyButton(const QMouseEvent* event)
+    {
+        const Qt::MouseButton button = event->button();
+        if (button != Qt::BackButton && button != Qt::ForwardButton)
+            return false;
+        auto* view = qobject_cast<QWebEngineView*>(parent());
+        if (event->type() == QEvent::MouseButtonPress && view && view->page()) {
+            QWebEngineHistory* history = view->page()->history();
+            button == Qt::BackButton ? history->back() : history->forward();
+        }
+        return true;
     }
 };
 
@@ -94,18 +116,56 @@ void guardProfile()
     guarded = true;
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     profile->setUrlRequestInterceptor(new RequestGuard(profile));
+    profile->installUrlSchemeHandler(kContentScheme, new ContentSchemeHandler(profile));
     // A download is cancelled unless someone accepts it; say so in the code, not by omission.
     QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile,
                      [](QWebEngineDownloadRequest* download) { download->cancel(); });
 }
 
+// Stands in for the window a link with a target or a script's window.open asks for: it loads
+// nothing, hands the address it was to show to the page that asked, and goes.
+class NewWindow final : public QWebEnginePage
+{
+public:
+    explicit NewWindow(QWebEnginePage* opener) : QWebEnginePage(opener), m_opener(opener)
+    {
+        connect(this, &QWebEnginePage::urlChanged, this, &NewWindow::take);
+        QTimer::singleShot(kNewWindowWaitMs, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            take(url);
+        return false;
+    }
+
+private:
+    void take(const QUrl& url)
+    {
+        if (m_taken || url.isEmpty() || url.scheme() == u"about")
+            return;
+        m_taken = true;
+        if (isLocalAddress(url)) {
+            // Not from inside the engine's own call.
+            QMetaObject::invokeMethod(
+                m_opener, [opener = m_opener, url] { opener->load(contentUrl(url)); }, Qt::QueuedConnection);
+        }
+        deleteLater();
+    }
+
+    QWebEnginePage* m_opener;
+    bool m_taken = false;
+};
+
 } // namespace
 
 bool isLocalAddress(const QUrl& url)
 {
-    static const QStringList kLocalSchemes = {QStringLiteral("file"), QStringLiteral("data"),
-                                              QStringLiteral("blob"), QStringLiteral("qrc"),
-                                              QStringLiteral("about")};
+    static const QStringList kLocalSchemes = {QStringLiteral("file"),  QStringLiteral("data"),
+                                              QStringLiteral("blob"),  QStringLiteral("qrc"),
+                                              QStringLiteral("about"), QString::fromLatin1(kContentScheme)};
     if (!kLocalSchemes.contains(url.scheme(), Qt::CaseInsensitive))
         return false;
     // file://host/share is a network share.
@@ -116,7 +176,8 @@ bool isLocalAddress(const QUrl& url)
 LockedWebPage::LockedWebPage(QObject* parent) : QWebEnginePage(parent)
 {
     QWebEngineSettings* s = settings();
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // Every window a document opens shows in this page (createWindow), so a script may ask for one.
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -126,41 +187,22 @@ LockedWebPage::LockedWebPage(QObject* parent) : QWebEnginePage(parent)
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
 }
 
-bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
+bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-    if (type == NavigationTypeBackForward || !isLocalAddress(url))
+    if (!isLocalAddress(url))
         return false;
-    if (!isMainFrame)
-        return true;
-    const quint64 navigation = ++m_mainFrameNavigations;
-    if (!url.isLocalFile())
-        return true;
-    // The engine guesses the encoding of a document that declares none, and a few Cyrillic
-    // letters among Latin ones it takes for Windows-1252 whatever its default. So such a document
-    // is given to it with its encoding declared, at its own address, so that its links and
-    // resources resolve as before.
-    QFile file(resolveContentPath(url.toLocalFile()).path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostContentBytes)
-        return true;
-    const QByteArray bytes = file.readAll();
-    if (declaresEncoding(bytes))
-        return true;
-    const QString encoding = undeclaredDocumentEncoding(bytes);
-    // Given as a data address (a local one) once this request has been turned down; a document
-    // asked for meanwhile takes its place.
-    QMetaObject::invokeMethod(
-        this,
-        [this, navigation, bytes, encoding, url] {
-            if (navigation == m_mainFrameNavigations)
-                setContent(bytes, "text/html;charset=" + encoding.toLatin1(), url);
-        },
-        Qt::QueuedConnection);
-    return false;
+    // A document named by its file address (a link written so) is read as every other.
+    if (isMainFrame && url.isLocalFile()) {
+        QMetaObject::invokeMethod(
+            this, [this, url] { load(contentUrl(url)); }, Qt::QueuedConnection);
+        return false;
+    }
+    return true;
 }
 
 QWebEnginePage* LockedWebPage::createWindow(WebWindowType)
 {
-    return nullptr;
+    return new NewWindow(this);
 }
 
 QStringList LockedWebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&)

@@ -10,14 +10,16 @@ class QWebEngineView;
 
 namespace saboq {
 
-// Whether a document may ask for url at all: only what lies on this machine (local files, data
-// and blob addresses, built-in resources, blank pages). Everything else is refused before it is
-// sent.
+// Whether a document may ask for url at all: only what lies on this machine (local files, served
+// directly or through the content scheme, data and blob addresses, built-in resources, blank
+// pages). Everything else is refused before it is sent.
 bool isLocalAddress(const QUrl& url);
 
-// A page that stays inside the courseware: it opens no new window (a link with a target, a
-// script's window.open), offers no file chooser, never goes back or forward in its history, and
-// goes only to local addresses. A document that declares no encoding is shown in the one
+// A page that stays inside the courseware: it goes only to local addresses, so its history (a
+// document's history.back(), the mouse's back button) moves among local documents only; a window
+// a document opens (a link with a target, a script's window.open) is shown in this page in place
+// of what it showed, and no file chooser is offered. Local files are read through the content
+// scheme, so that a document that declares no encoding is read in the one
 // undeclaredDocumentEncoding chooses.
 class LockedWebPage final : public QWebEnginePage
 {
@@ -32,9 +34,6 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
                             const QStringList& acceptedMimeTypes) override;
-
-private:
-    quint64 m_mainFrameNavigations = 0; // so that only the latest document asked for is shown
 };
 
 // Makes view mouse only and read only: no menu on the right button, no drops, no key reaching the
@@ -44,7 +43,8 @@ void lockDown(QWebEngineView* view);
 // Gives view a LockedWebPage (owned by the view) and returns it. The first call also installs,
 // once for the whole process, the guard on the default profile that refuses every request for a
 // non-local address, finds a local file whose name differs in letter case only, and refuses every
-// download. Starts the web engine, so call it when the first document is loaded.
+// download, and the content scheme's handler. Starts the web engine, so call it when the first document is
+// loaded.
 QWebEnginePage* setLockedPage(QWebEngineView* view);
 
 } // namespace saboq

@@ -60,3 +60,12 @@ broken kind '01.1\t1\t251\t93\t46\t83\tvisible\t01.1/04\n'
 broken clip '01.1\t1\t251\t93\t46\t83\tinvisible\t08.3/01\n'
 broken duplicate '01.1\t1\t251\t93\t46\t83\tinvisible\t01.1/04\n01.1\t1\t1\t1\t1\t1\tinvisible\t01.1/05\n'
 broken empty-line '01.1\t1\t251\t93\t46\t83\tinvisible\t01.1/04\n\n'
+
+# Documents: the first byte sets the window the declaration is looked for in (8 bytes a step).
+d=fuzz_documentencoding
+mkdir -p "$d"
+printf '\200<meta charset=koi8-r>' >"$d/charset.htm"
+printf '\200<meta http-equiv="Content-Type" content="text/html; charset=windows-1251">' >"$d/pragma.htm"
+printf '\200<!-- <meta charset=utf-8> --><script>"<meta charset=utf-8>"</script><title>x</title><meta charset=bogus><meta charset="">' \
+    >"$d/hidden.htm"
+printf '\377<p title="<meta charset=x>">\312\350</p>' >"$d/undeclared.htm"
