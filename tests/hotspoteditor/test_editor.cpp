@@ -11,14 +11,19 @@
 #include "primerdata/pagecatalogue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <cerrno>
 #include <unistd.h>
 
 using namespace saboq;
@@ -30,10 +35,7 @@ namespace {
 class FullDiskWriter final : public FileWriter
 {
 public:
-    QString write(const QString&, const QByteArray&) override
-    {
-        return QStringLiteral("No space left on device");
-    }
+    QString write(const QString&, const QByteArray&) override { return fileErrorUz(ENOSPC); }
 };
 
 QByteArray contentOf(const QString& path)
@@ -104,7 +106,12 @@ private slots:
     void brokenTable_savesButWarns();
     void failedSave_losesNeitherFileNorEdits_data();
     void failedSave_losesNeitherFileNorEdits();
-    void changedOnDisk_refusesToSave();
+    void changedOnDisk_offersReloadOverwriteOrCopy_data();
+    void changedOnDisk_offersReloadOverwriteOrCopy();
+    void readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere();
+    void usualKeys_redoZoomAndCancelADrag();
+    void densePage_noLabelCoversANumber_data();
+    void densePage_noLabelCoversANumber();
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
     void suggestPage_isOneUndoableStep();
@@ -121,6 +128,7 @@ private:
     void drag(QPoint fromDesign, QPoint toDesign);
     QString findingsText() const;
     QString pageLine(int lesson) const;
+    QString statusText() const { return m_window->statusBar()->currentMessage(); }
     // The 62 sample pages in the folder, each item printed under its built-in hotspot.
     void drawSamplePages();
 
@@ -357,14 +365,19 @@ void TestEditor::brokenTable_savesButWarns()
 void TestEditor::failedSave_losesNeitherFileNorEdits_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("a writer that fails like a full disk") << "writer";
-    QTest::newRow("a full disk") << "full";
-    QTest::newRow("a read-only folder") << "readonly";
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a writer that fails like a full disk") << "writer"
+                                                          << "diskda bo'sh joy qolmagan";
+    QTest::newRow("a full disk") << "full"
+                                 << "diskda bo'sh joy qolmagan";
+    QTest::newRow("a read-only folder") << "readonly"
+                                        << "disk faqat o'qish uchun ulangan";
 }
 
 void TestEditor::failedSave_losesNeitherFileNorEdits()
 {
     QFETCH(QString, how);
+    QFETCH(QString, cause);
     FullDiskWriter fullDisk;
     std::unique_ptr<ScratchMount> mount;
     QString folder = m_folder->path();
@@ -383,6 +396,8 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     m_window.reset();
     m_window = openEditor(folder, how == "writer" ? static_cast<FileWriter&>(fullDisk) : m_writer);
     QVERIFY(m_window);
+    // A folder that cannot be written is told at once, before any edit.
+    QCOMPARE(MessageBox::takeShown().size(), how == "readonly" ? 1 : 0);
     const QRect first = document().page(u"01.1").at(0).region;
     drag(first.center(), first.center() + QPoint(5, 5));
     const QByteArray edited = document().table().toTsv();
@@ -391,7 +406,9 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     trigger("save");
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")), qPrintable(shown.front()));
+    QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")) && shown.front().contains(cause),
+             qPrintable(shown.front()));
+    QVERIFY2(statusText().startsWith(QStringLiteral("Saqlanmadi")), qPrintable(statusText()));
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
     QCOMPARE(
         QDir(QFileInfo(file).path()).entryList({QStringLiteral("hotspots*")}, QDir::Files | QDir::Hidden),
@@ -402,20 +419,172 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     m_window.reset(); // before the file system goes
 }
 
-void TestEditor::changedOnDisk_refusesToSave()
+void TestEditor::changedOnDisk_offersReloadOverwriteOrCopy_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("reload, losing the edits") << int(QMessageBox::Reset);
+    QTest::newRow("overwrite") << int(QMessageBox::Save);
+    QTest::newRow("a copy elsewhere") << int(QMessageBox::SaveAll);
+    QTest::newRow("cancel") << int(QMessageBox::Cancel);
+}
+
+void TestEditor::changedOnDisk_offersReloadOverwriteOrCopy()
+{
+    QFETCH(int, answer);
     const QString file = tableFile(m_folder->path());
     QTest::mouseClick(&canvas(), Qt::LeftButton, {},
                       canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
     QTest::keyClick(&canvas(), Qt::Key_Right);
-    writeFile(file, "someone else's\n");
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    const QByteArray edited = document().table().toTsv();
+    // Someone else's table, readable, with page 02.1's first hotspot elsewhere.
+    QList<Hotspot> theirs = m_builtIn.hotspots();
+    const auto at =
+        std::find_if(theirs.begin(), theirs.end(), [](const Hotspot& h) { return h.page == "02.1"; });
+    at->region.translate(0, 4);
+    const QByteArray other = HotspotTable(theirs).toTsv();
+    writeFile(file, other);
+    const QString copy = QDir(m_folder->path()).filePath(QStringLiteral("usb/hotspots.tsv"));
+
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::SaveAll)
+        MessageBox::setNextFileName(copy);
     trigger("save");
     const QStringList shown = MessageBox::takeShown();
+    // The question, then the note about the copy kept or the chooser; nothing else.
+    QCOMPARE(shown.size(), answer == QMessageBox::Save || answer == QMessageBox::SaveAll ? 2 : 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("diskda o'zgargan")) &&
+                 shown.front().contains(QStringLiteral("tahrirlaringiz yo'qoladi")),
+             qPrintable(shown.join(u'\n')));
+
+    switch (answer) {
+    case QMessageBox::Reset:
+        QCOMPARE(document().table().toTsv(), other);
+        QVERIFY(!document().isModified());
+        QCOMPARE(contentOf(file), other);
+        break;
+    case QMessageBox::Save:
+        QCOMPARE(contentOf(file), edited);
+        QCOMPARE(contentOf(file + QStringLiteral(".bak")), other);
+        QVERIFY(!document().isModified());
+        QVERIFY2(statusText().startsWith(QStringLiteral("Saqlandi")), qPrintable(statusText()));
+        break;
+    case QMessageBox::SaveAll:
+        QCOMPARE(contentOf(copy), edited);
+        QCOMPARE(contentOf(file), other);
+        QVERIFY(document().isModified());
+        QVERIFY2(statusText().startsWith(QStringLiteral("Nusxa saqlandi")), qPrintable(statusText()));
+        break;
+    default:
+        QCOMPARE(contentOf(file), other);
+        QCOMPARE(document().table().toTsv(), edited);
+        QVERIFY2(statusText().startsWith(QStringLiteral("Saqlanmadi")), qPrintable(statusText()));
+    }
+}
+
+void TestEditor::readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere()
+{
+    ScratchMount mount(QStringLiteral("size=1m"));
+    if (!mount.mounted())
+        QSKIP("needs root to mount a small file system");
+    writeFile(tableFile(mount.path()), m_builtIn.toTsv());
+    QVERIFY(mount.makeReadOnly());
+    m_window.reset();
+    m_window = openEditor(mount.path(), m_writer);
+    QVERIFY(m_window);
+    const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().contains(QStringLiteral("diskda o'zgargan")), qPrintable(shown.front()));
-    QCOMPARE(contentOf(file), QByteArray("someone else's\n"));
-    QVERIFY(document().isModified());
+    QVERIFY2(shown.front().contains(QStringLiteral("saqlab bo'lmaydi")) &&
+                 shown.front().contains(QStringLiteral("faqat o'qish")) &&
+                 shown.front().contains(QStringLiteral("«Boshqa joyga saqlash»")),
+             qPrintable(shown.front()));
+    QVERIFY(!document().isModified());
+
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Down);
+    const QString copy = m_folder->filePath(QStringLiteral("hotspots.tsv"));
+    MessageBox::setNextFileName(copy);
+    trigger("saveCopy");
+    MessageBox::takeShown();
+    QCOMPARE(contentOf(copy), document().table().toTsv());
+    QCOMPARE(contentOf(tableFile(mount.path())), m_builtIn.toTsv());
+    QVERIFY(document().isModified()); // the folder's own table is still to be saved
+    m_window.reset();
+}
+
+void TestEditor::usualKeys_redoZoomAndCancelADrag()
+{
+    // Shortcuts reach an active window only.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(8, 0));
+    trigger("undo");
+    QCOMPARE(document().page(u"01.1").at(0).region, first);
+    QTest::keyClick(m_window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(document().page(u"01.1").at(0).region, first.translated(8, 0));
+
+    QCOMPARE(canvas().zoom(), 2.0);
+    QTest::keyClick(m_window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(canvas().zoom(), 3.0);
+    QTest::keyClick(m_window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(canvas().zoom(), 1.5);
+    QWidget* viewport = m_window->findChild<QScrollArea*>(QStringLiteral("pageView"))->viewport();
+    const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent up(inside, viewport->mapToGlobal(inside), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &up);
+    QCOMPARE(canvas().zoom(), 2.0);
+
+    // Escape in the middle of a move: the hotspot stays, and the release after it changes nothing.
+    const QRect moved = first.translated(8, 0);
+    const QPoint from = canvas().toCanvas(moved.center());
+    QTest::mousePress(&canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(&canvas(), from + QPoint(30, 20));
+    QVERIFY(canvas().dragging());
+    QTest::keyClick(&canvas(), Qt::Key_Escape);
+    QVERIFY(!canvas().dragging());
+    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, from + QPoint(30, 20));
+    QCOMPARE(document().page(u"01.1").at(0).region, moved);
+    QCOMPARE(canvas().selected(), 1);
+}
+
+void TestEditor::densePage_noLabelCoversANumber_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("150 %") << 1.5;
+    QTest::newRow("200 %") << 2.0;
+}
+
+// Page 11.3 has 65 hotspots in seven rows: every number stays readable, and a clip label shows
+// only where it covers no number.
+void TestEditor::densePage_noLabelCoversANumber()
+{
+    QFETCH(double, zoom);
+    auto* zooms = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zooms->setCurrentIndex(zooms->findData(zoom));
+    m_window->showPage(QStringLiteral("11.3"));
+    QCOMPARE(document().page(u"11.3").size(), 65);
+    for (int selected : {0, 30}) {
+        canvas().select(selected);
+        const QList<LabelSpot> spots = canvas().labelSpots();
+        int clips = 0;
+        for (qsizetype i = 0; i < spots.size(); ++i) {
+            clips += spots[i].clip.isNull() ? 0 : 1;
+            for (qsizetype j = 0; j < spots.size(); ++j) {
+                QVERIFY2(i == j || !spots[i].number.intersects(spots[j].number),
+                         qPrintable(QStringLiteral("numbers of %1 and %2 overlap").arg(i + 1).arg(j + 1)));
+                QVERIFY2(spots[j].clip.isNull() || !spots[i].number.intersects(spots[j].clip),
+                         qPrintable(
+                             QStringLiteral("the clip of %1 covers the number of %2").arg(j + 1).arg(i + 1)));
+            }
+        }
+        if (selected != 0)
+            QVERIFY(!spots[selected - 1].clip.isNull());
+        QVERIFY2(clips > 0, "no clip label at all");
+    }
 }
 
 void TestEditor::unsavedClose_asks()
@@ -471,6 +640,11 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QCOMPARE(contentOf(file), broken);
     trigger("save");
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
+    // The file it could not read is kept beside the new one, and the teacher is told where.
+    QCOMPARE(contentOf(file + QStringLiteral(".bak")), broken);
+    const QStringList told = MessageBox::takeShown();
+    QVERIFY2(told.size() == 1 && told.front().contains(file + QStringLiteral(".bak")),
+             qPrintable(told.join(u'\n')));
 }
 
 void TestEditor::suggestPage_isOneUndoableStep()

@@ -27,6 +27,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace saboq::hotspots {
 
@@ -45,6 +48,13 @@ QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, bool pa
         .arg(hotspots.size())
         .arg(page.hotspotCount)
         .arg(passes ? QStringLiteral("✓ tayyor") : QStringLiteral("✗ tuzatish kerak"));
+}
+
+// The name the technician types into the command that lets this user write the content folder.
+QString userName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 
 } // namespace
@@ -160,6 +170,7 @@ bool EditorWindow::openTable()
         refreshPage(page.pageId);
     m_pages->setCurrentRow(0);
     refreshTitle();
+    warnIfReadOnly();
     if (opened.source == TableFile::Source::BuiltIn)
         statusBar()->showMessage(
             opened.error.isEmpty()
@@ -167,6 +178,25 @@ bool EditorWindow::openTable()
                 : QStringLiteral(
                       "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
     return true;
+}
+
+void EditorWindow::warnIfReadOnly()
+{
+    const QString problem = m_file.writeProblem();
+    if (problem.isEmpty())
+        return;
+    const int errnum = m_file.writeErrno();
+    QString text = QStringLiteral("Bu papkaga saqlab bo'lmaydi: %1\nSabab: %2.\n\n")
+                       .arg(QFileInfo(m_file.path()).absolutePath(), problem);
+    if (errnum == EACCES || errnum == EPERM)
+        text += QStringLiteral("O'qituvchilar bu papkaga «saboq» guruhi orqali yozadi. Texnikdan "
+                               "«adduser %1 saboq» buyrug'ini bajarishni so'rang, keyin tizimdan chiqib, "
+                               "qayta kiring.\n\n")
+                    .arg(userName());
+    text += QStringLiteral("Shungacha ham ishlayverishingiz mumkin: ishingizni «Boshqa joyga saqlash» bilan "
+                           "boshqa joyga (masalan, fleshkaga) saqlang.");
+    statusBar()->showMessage(QStringLiteral("Bu papkaga saqlab bo'lmaydi: %1").arg(problem));
+    MessageBox::warning(this, text);
 }
 
 void EditorWindow::buildActions()
@@ -184,11 +214,21 @@ void EditorWindow::buildActions()
         return action;
     };
     add("save", QStringLiteral("Saqlash"), QKeySequence::Save, [this] { save(); });
+    add("saveCopy", QStringLiteral("Boshqa joyga saqlash"), QKeySequence::SaveAs, [this] { saveCopy(); });
     bar->addSeparator();
     QAction* undo = add("undo", QStringLiteral("Orqaga"), QKeySequence::Undo,
                         [this] { followChanges([this] { m_document->undoStack().undo(); }); });
     QAction* redo = add("redo", QStringLiteral("Qaytarish"), QKeySequence::Redo,
                         [this] { followChanges([this] { m_document->undoStack().redo(); }); });
+    // Ctrl+Y and Ctrl+Shift+Z both, whatever the platform's own redo key is; a key given twice
+    // would make the shortcut ambiguous and dead.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    }
+    redo->setShortcuts(redoKeys);
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(&m_document->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
@@ -222,6 +262,13 @@ void EditorWindow::buildActions()
     m_zoom->setCurrentIndex(0);
     bar->addWidget(m_zoom);
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
+    QAction* zoomIn = add("zoomIn", QStringLiteral("+"), QKeySequence(), [this] { stepZoom(1); });
+    QAction* zoomOut = add("zoomOut", QStringLiteral("−"), QKeySequence(), [this] { stepZoom(-1); });
+    // Ctrl+= as well: on most keyboards "+" needs Shift.
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    zoomIn->setToolTip(QStringLiteral("Kattalashtirish (Ctrl va +, yoki Ctrl bilan g'ildirak)"));
+    zoomOut->setToolTip(QStringLiteral("Kichraytirish (Ctrl va −, yoki Ctrl bilan g'ildirak)"));
 }
 
 void EditorWindow::followChanges(const std::function<void()>& step)
@@ -229,6 +276,26 @@ void EditorWindow::followChanges(const std::function<void()>& step)
     m_followChanges = true;
     step();
     m_followChanges = false;
+}
+
+void EditorWindow::stepZoom(int steps)
+{
+    // From the zoom in use, fitted or not, to the next fixed one that way.
+    const double now = m_canvas->zoom();
+    int index = -1;
+    if (steps > 0) {
+        for (int i = 1; i < m_zoom->count() && index < 0; ++i) {
+            if (m_zoom->itemData(i).toDouble() > now + 1e-6)
+                index = i;
+        }
+    } else {
+        for (int i = m_zoom->count() - 1; i >= 1 && index < 0; --i) {
+            if (m_zoom->itemData(i).toDouble() < now - 1e-6)
+                index = i;
+        }
+    }
+    if (index >= 0)
+        m_zoom->setCurrentIndex(index);
 }
 
 void EditorWindow::applyZoom()
@@ -379,39 +446,116 @@ void EditorWindow::suggest(bool everyPage)
 
 bool EditorWindow::save()
 {
-    const TableFile::SaveResult result = m_file.save(m_document->table());
-    switch (result.status) {
-    case TableFile::SaveStatus::ChangedOnDisk:
-        MessageBox::warning(this, QStringLiteral("Saqlanmadi: %1 siz ochganingizdan keyin diskda o'zgargan. "
-                                                 "Ustiga yozmadim. Tahrirlaringiz oynada turibdi.")
-                                      .arg(m_file.path()));
+    TableFile::SaveResult result = m_file.save(m_document->table());
+    if (result.status == TableFile::SaveStatus::ChangedOnDisk) {
+        const auto answer = MessageBox::question(
+            this,
+            QStringLiteral("%1 siz ochganingizdan keyin diskda o'zgargan (boshqa dastur yoki boshqa odam "
+                           "yozgan).\n\n"
+                           "«Diskdagini ochish»: diskdagi fayl ochiladi, bu oynadagi hamma tahrirlaringiz "
+                           "yo'qoladi.\n"
+                           "«Ustiga yozish»: sizning tahrirlaringiz yoziladi; diskdagi fayl yonida nusxa "
+                           "bo'lib qoladi.\n"
+                           "«Boshqa joyga saqlash»: tahrirlaringiz boshqa faylga yoziladi, diskdagisi "
+                           "o'zgarmaydi.")
+                .arg(m_file.path()),
+            QMessageBox::Reset | QMessageBox::Save | QMessageBox::SaveAll | QMessageBox::Cancel,
+            QMessageBox::Cancel,
+            {{QMessageBox::Reset, QStringLiteral("Diskdagini ochish")},
+             {QMessageBox::Save, QStringLiteral("Ustiga yozish")},
+             {QMessageBox::SaveAll, QStringLiteral("Boshqa joyga saqlash")}});
+        switch (answer) {
+        case QMessageBox::Reset:
+            reload();
+            return false;
+        case QMessageBox::Save:
+            result = m_file.overwrite(m_document->table());
+            break;
+        case QMessageBox::SaveAll:
+            saveCopy();
+            return false;
+        default:
+            statusBar()->showMessage(QStringLiteral("Saqlanmadi: tahrirlaringiz oynada turibdi."));
+            return false;
+        }
+    }
+    if (result.status == TableFile::SaveStatus::Failed) {
+        statusBar()->showMessage(QStringLiteral("Saqlanmadi: %1").arg(result.error));
+        const auto answer = MessageBox::question(
+            this,
+            QStringLiteral("Saqlab bo'lmadi: %1\nSabab: %2.\nEski fayl o'zgarmadi, tahrirlaringiz oynada "
+                           "turibdi. Ularni boshqa joyga (masalan, fleshkaga) saqlashingiz mumkin.")
+                .arg(m_file.path(), result.error),
+            QMessageBox::SaveAll | QMessageBox::Ok, QMessageBox::Ok,
+            {{QMessageBox::SaveAll, QStringLiteral("Boshqa joyga saqlash")}});
+        if (answer == QMessageBox::SaveAll)
+            saveCopy();
         return false;
-    case TableFile::SaveStatus::Failed:
-        MessageBox::warning(this,
-                            QStringLiteral("Saqlab bo'lmadi: %1\n%2\nEski fayl o'zgarmadi, tahrirlaringiz "
-                                           "oynada turibdi.")
-                                .arg(m_file.path(), result.error));
-        return false;
-    case TableFile::SaveStatus::Saved:
-        break;
     }
     m_document->markSaved();
+    QString saved = QStringLiteral("Saqlandi: %1").arg(m_file.path());
+    if (!result.backup.isEmpty()) {
+        saved += QStringLiteral(" (eski fayl nusxasi: %1)").arg(QFileInfo(result.backup).fileName());
+        MessageBox::information(this, QStringLiteral("Saqlandi: %1\n\nBu faylni muharrir birinchi marta "
+                                                     "qayta yozdi, shuning uchun eskisi yonida saqlab "
+                                                     "qo'yildi: %2")
+                                          .arg(m_file.path(), result.backup));
+    }
+    statusBar()->showMessage(saved);
     const QStringList failing = m_document->failingPages();
-    if (failing.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("Saqlandi: %1").arg(m_file.path()));
-    } else {
-        MessageBox::warning(
-            this, QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas (%2). Saboq bu jadval "
-                                 "bilan ishga tushmaydi: avval ularni tuzating.")
-                      .arg(failing.size())
-                      .arg(failing.mid(0, 8).join(QStringLiteral(", ")) +
-                           (failing.size() > 8 ? QStringLiteral(", …") : QString())));
+    if (!failing.isEmpty()) {
+        MessageBox::list(this,
+                         QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas. Saboq bu jadval "
+                                        "bilan ishga tushmaydi: avval ularni tuzating.")
+                             .arg(failing.size()),
+                         failing);
     }
     return true;
 }
 
+bool EditorWindow::saveCopy()
+{
+    const QString suggested = QDir(QDir::homePath()).filePath(QStringLiteral("hotspots.tsv"));
+    const QString path =
+        MessageBox::saveFileName(this, QStringLiteral("Jadval nusxasini qayerga saqlash"), suggested);
+    if (path.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Nusxa saqlanmadi."));
+        return false;
+    }
+    const QString error = m_file.saveCopy(m_document->table(), path);
+    if (!error.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Nusxa saqlanmadi: %1").arg(error));
+        MessageBox::warning(this, QStringLiteral("Nusxani saqlab bo'lmadi: %1\nSabab: %2.").arg(path, error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Nusxa saqlandi: %1. Papkadagi jadval o'zgarmadi.")
+                                 .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void EditorWindow::reload()
+{
+    TableFile::Opened opened = m_file.open();
+    if (!opened.error.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("Diskdagi faylni o'qib bo'lmadi:\n%1\nTahrirlaringiz oynada "
+                                                 "qoldi.")
+                                      .arg(opened.error));
+        return;
+    }
+    m_document->reset(opened.table);
+    statusBar()->showMessage(QStringLiteral("Diskdagi fayl qayta ochildi: %1").arg(m_file.path()));
+}
+
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_scroll != nullptr && watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (const int dy = wheel->angleDelta().y(); dy != 0)
+                stepZoom(dy > 0 ? 1 : -1);
+            return true;
+        }
+    }
     // "Fit" follows the room the window gives the page.
     if (m_scroll != nullptr && watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
         m_zoom->currentData().toDouble() <= 0)

@@ -44,6 +44,8 @@ public:
     void showPage(const QString& pageId);
     // true once the table is on disk.
     bool save();
+    // Writes the table into a file the teacher chooses; the folder's file stays as it was.
+    bool saveCopy();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,6 +58,9 @@ private:
     void refreshFindings();
     void refreshSelection();
     void applyZoom();
+    void stepZoom(int steps);
+    void warnIfReadOnly();
+    void reload();
     void followChanges(const std::function<void()>& step);
     void play(int position);
     void suggest(bool everyPage);
