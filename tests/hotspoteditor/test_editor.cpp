@@ -9,12 +9,16 @@
 #include "pagecanvas.h"
 #include "pagegeometry.h"
 #include "primerdata/pagecatalogue.h"
+#include "toolkittranslation.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -22,6 +26,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <cerrno>
 #include <unistd.h>
@@ -92,7 +97,7 @@ class TestEditor final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageBox::setAnswerUnexpected(true); }
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -118,6 +123,8 @@ private slots:
     void suggestAll_isOneUndoableStep();
     void doubleClick_playsTheClip_missingClipSaysSo();
     void missingPicture_saysSoOnThePage();
+    void fileChooser_speaksUzbek_data();
+    void fileChooser_speaksUzbek();
 
 private:
     // A window over folder, open at page 01.1 at 200 %.
@@ -138,6 +145,12 @@ private:
     std::unique_ptr<EditorWindow> m_window;
     HotspotTable m_builtIn;
 };
+
+void TestEditor::initTestCase()
+{
+    MessageBox::setAnswerUnexpected(true);
+    QVERIFY(installToolkitTranslation(*QCoreApplication::instance()));
+}
 
 void TestEditor::init()
 {
@@ -728,6 +741,45 @@ void TestEditor::missingPicture_saysSoOnThePage()
     // Editing goes on without the picture.
     drag({10, 240}, {40, 262});
     QCOMPARE(document().page(u"03.4").size(), 31);
+}
+
+void TestEditor::fileChooser_speaksUzbek_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("accept");
+    QTest::newRow("choosing a folder") << false << "&Tanlash";
+    QTest::newRow("saving a copy") << true << "&Saqlash";
+}
+
+// The toolkit's own chooser, as the editor shows it: columns, labels and buttons in Uzbek.
+void TestEditor::fileChooser_speaksUzbek()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, accept);
+    QFileDialog chooser(m_window.get(), QStringLiteral("x"), m_folder->path());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    if (saving)
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        chooser.setFileMode(QFileDialog::Directory);
+    chooser.setViewMode(QFileDialog::Detail);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QStringList columns;
+    for (int c = 0; c < 4; ++c)
+        columns << details->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(columns, (QStringList{QStringLiteral("Nomi"), QStringLiteral("Hajmi"), QStringLiteral("Turi"),
+                                   QStringLiteral("O'zgargan vaqti")}));
+    QCOMPARE(chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Qayerda:"));
+    auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QStringList texts;
+    for (QAbstractButton* b : buttons->buttons())
+        texts << b->text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{accept, QStringLiteral("Bekor qilish")}));
 }
 
 QTEST_MAIN(TestEditor)
