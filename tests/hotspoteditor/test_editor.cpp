@@ -8,7 +8,9 @@
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
+#include "pagejudge.h"
 #include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
 #include "toolkittranslation.h"
 
 #include <QAbstractButton>
@@ -19,9 +21,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -102,6 +106,9 @@ private slots:
     void cleanup();
 
     void pages_showFoundAgainstNeeded();
+    void pageStates_followThePicture_data();
+    void pageStates_followThePicture();
+    void marks_comeFromTheFontThePackageNeeds();
     void deleteThenDraw_givesThePageItsClipBack();
     void dragAndHandles_moveAndResize_data();
     void dragAndHandles_moveAndResize();
@@ -121,6 +128,8 @@ private slots:
     void unreadableFile_offersTheBuiltInTable();
     void suggestPage_isOneUndoableStep();
     void suggestAll_isOneUndoableStep();
+    void suggestAll_leavesHandChangedAndFittingPagesAlone_data();
+    void suggestAll_leavesHandChangedAndFittingPagesAlone();
     void doubleClick_playsTheClip_missingClipSaysSo();
     void missingPicture_saysSoOnThePage();
     void fileChooser_speaksUzbek_data();
@@ -138,6 +147,11 @@ private:
     QString statusText() const { return m_window->statusBar()->currentMessage(); }
     // The 62 sample pages in the folder, each item printed under its built-in hotspot.
     void drawSamplePages();
+    // A scan of the page whose print lies off its built-in hotspots, saved as its picture; its
+    // items' true places.
+    QList<Hotspot> drawMovedScan(const QString& pageId);
+    void reopen();
+    void waitForMarks() { m_window->judge().waitForAll(); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     SdlAudioService m_audio;
@@ -226,12 +240,35 @@ void TestEditor::drawSamplePages()
              0);
 }
 
+QList<Hotspot> TestEditor::drawMovedScan(const QString& pageId)
+{
+    QList<Hotspot> moved = m_builtIn.page(pageId);
+    for (Hotspot& h : moved)
+        h.region.translate(0, 25);
+    scanned::ScanStyle style;
+    style.tiltDegrees = 0.5;
+    const scanned::ScannedPage scan = scanned::scanPage(
+        pageId, moved,
+        scanned::readItemTexts(qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv")), style);
+    writeFile(pictureFile(m_folder->path(), pageId), scan.jpeg);
+    return scan.truth;
+}
+
+void TestEditor::reopen()
+{
+    m_window.reset();
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    waitForMarks();
+}
+
 void TestEditor::pages_showFoundAgainstNeeded()
 {
     auto* pages = m_window->findChild<QListWidget*>(QStringLiteral("pages"));
     QCOMPARE(pages->count(), 62);
-    QCOMPARE(pageLine(1), QStringLiteral("01.1   9 / 9   ✓ tayyor"));
-    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ✓ tayyor"));
+    waitForMarks();
+    QVERIFY2(pageLine(1).startsWith(QStringLiteral("01.1   9 / 9   ")), qPrintable(pageLine(1)));
+    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ? rasmi yo'q"));
     QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
     pages->setCurrentRow(11);
     QCOMPARE(canvas().pageId(), QStringLiteral("04.1"));
@@ -257,7 +294,8 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
     QCOMPARE(page.last().region, seventh.region);
     QCOMPARE(page.last().clip, QStringLiteral("01.1/07"));
     QCOMPARE(canvas().selected(), 9);
-    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+    waitForMarks();
+    QVERIFY2(!pageLine(1).contains(u'✗'), qPrintable(pageLine(1)));
     QVERIFY(pageFindings(u"01.1", page).isEmpty());
 }
 
@@ -686,7 +724,8 @@ void TestEditor::suggestPage_isOneUndoableStep()
     }
     QVERIFY2(document().findings(QStringLiteral("01.1")).isEmpty(),
              qPrintable(document().findings(QStringLiteral("01.1")).join(u'\n')));
-    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+    waitForMarks();
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(1)));
 
     trigger("undo");
     QCOMPARE(document().page(u"01.1").size(), 8);
@@ -695,16 +734,158 @@ void TestEditor::suggestPage_isOneUndoableStep()
 void TestEditor::suggestAll_isOneUndoableStep()
 {
     drawSamplePages();
+    reopen();
+    MessageBox::setNextSuggestAll({true, true});
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     trigger("suggestAll");
-    MessageBox::takeShown(); // the pages a teacher would still mend, if any
+    MessageBox::takeShown();
+    const SuggestAllReport& report = m_window->lastSuggestAll();
+    QCOMPARE(report.suggested.size() + report.notDone.size(), 62);
+    QVERIFY(!report.suggested.isEmpty());
     QCOMPARE(document().undoStack().count(), 1);
     QVERIFY(document().isModified());
-    for (const PageRecord& page : PageCatalogue::pages())
-        QCOMPARE(document().page(page.pageId).size(), page.hotspotCount);
+    for (const QString& pageId : report.suggested)
+        QCOMPARE(document().page(pageId).size(), PageCatalogue::findPage(pageId)->hotspotCount);
+    for (const QString& pageId : report.notDone)
+        QCOMPARE(document().page(pageId), m_builtIn.page(pageId)); // an unsure suggestion replaces nothing
     const HotspotTableResult reread = HotspotTable::parse(document().table().toTsv());
     QVERIFY2(reread.ok(), qPrintable(reread.error));
     trigger("undo");
     QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
+}
+
+void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone_data()
+{
+    QTest::addColumn<bool>("handChanged");
+    QTest::addColumn<bool>("fitting");
+    QTest::newRow("as it comes") << false << false;
+    QTest::newRow("hand-changed pages too") << true << false;
+    QTest::newRow("fitting pages too") << false << true;
+}
+
+// 01.1 changed by hand, 02.1's print off its hotspots, 03.1 without a picture, 04.1 a sample page
+// that fits.
+void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
+{
+    QFETCH(bool, handChanged);
+    QFETCH(bool, fitting);
+    drawSamplePages();
+    drawMovedScan(QStringLiteral("02.1"));
+    const QString picture031 = pictureFile(m_folder->path(), u"03.1");
+    const QByteArray sample031 = contentOf(picture031);
+    QVERIFY(QFile::remove(picture031));
+    reopen();
+    QVERIFY2(pageLine(12).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(12)));
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(2, 0));
+    const QList<Hotspot> byHand = document().page(u"01.1");
+    waitForMarks();
+    QStringList ready;
+    for (int lesson = 1; lesson <= 62; ++lesson) {
+        if (pageLine(lesson).endsWith(QStringLiteral("✓ tayyor")))
+            ready << PageCatalogue::pages().at(lesson - 1).pageId;
+    }
+
+    MessageBox::setNextSuggestAll({handChanged, fitting});
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("suggestAll");
+    const QStringList shown = MessageBox::takeShown();
+    const SuggestAllReport& report = m_window->lastSuggestAll();
+    const QStringList tried = report.suggested + report.notDone;
+    QVERIFY(tried.contains(QStringLiteral("02.1")));
+    QCOMPARE(report.handChanged, handChanged ? QStringList() : QStringList{QStringLiteral("01.1")});
+    if (!handChanged)
+        QCOMPARE(document().page(u"01.1"), byHand);
+    if (fitting) {
+        QVERIFY(report.fitting.isEmpty());
+        QVERIFY(tried.contains(QStringLiteral("04.1")));
+    } else {
+        QVERIFY(report.fitting.contains(QStringLiteral("04.1")));
+        QCOMPARE(document().page(u"04.1"), m_builtIn.page(u"04.1"));
+        for (const QString& pageId : report.fitting)
+            QVERIFY2(ready.contains(pageId), qPrintable(pageId));
+    }
+    QCOMPARE(tried.size() + report.handChanged.size() + report.fitting.size(), 62);
+
+    // Every page it could not do is named in the result, and stays marked until it is mended.
+    QVERIFY(report.notDone.contains(QStringLiteral("03.1")));
+    for (const QString& pageId : report.notDone)
+        QVERIFY2(shown.last().contains(pageId + u':'), qPrintable(pageId));
+    waitForMarks();
+    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✗ taklif chiqmadi")), qPrintable(pageLine(8)));
+    m_window->showPage(QStringLiteral("03.1"));
+    QVERIFY2(findingsText().contains(QStringLiteral("taklif chiqmadi")), qPrintable(findingsText()));
+    writeFile(picture031, sample031);
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"03.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Left);
+    waitForMarks();
+    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(8)));
+}
+
+void TestEditor::pageStates_followThePicture_data()
+{
+    QTest::addColumn<QString>("picture");  // sample, moved scan, none
+    QTest::addColumn<QString>("geometry"); // built-in, its print's, one removed
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("finding");
+    QTest::newRow("sample page, built-in geometry") << "sample"
+                                                    << "built-in"
+                                                    << "✓ tayyor"
+                                                    << "tayyor";
+    QTest::newRow("a scan, built-in geometry") << "moved scan"
+                                               << "built-in"
+                                               << "⚠ rasmga mos emas"
+                                               << "yozuv ustida joy yo'q";
+    QTest::newRow("a scan, hotspots over its print") << "moved scan"
+                                                     << "its print's"
+                                                     << "✓ tayyor"
+                                                     << "tayyor";
+    QTest::newRow("a hotspot removed") << "sample"
+                                       << "one removed"
+                                       << "✗ tuzatish kerak"
+                                       << "tuzatish kerak";
+    QTest::newRow("no picture") << "none"
+                                << "built-in"
+                                << "? rasmi yo'q"
+                                << "Rasmi bo'lmagani";
+}
+
+void TestEditor::pageStates_followThePicture()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, geometry);
+    QFETCH(QString, mark);
+    QFETCH(QString, finding);
+    const QString pageId = QStringLiteral("04.1");
+    QList<Hotspot> truth;
+    if (picture != "none")
+        drawSamplePages();
+    if (picture == "moved scan")
+        truth = drawMovedScan(pageId);
+    reopen();
+    if (geometry == "its print's")
+        document().replacePages({{pageId, truth}}, QStringLiteral("x"));
+    else if (geometry == "one removed")
+        document().removeHotspot(pageId, 1);
+    m_window->showPage(pageId);
+    waitForMarks();
+    QCOMPARE(pageLine(12),
+             QStringLiteral("04.1   %1 / 26   %2").arg(document().page(pageId).size()).arg(mark));
+    QVERIFY2(findingsText().contains(finding), qPrintable(findingsText()));
+}
+
+void TestEditor::marks_comeFromTheFontThePackageNeeds()
+{
+    const QFont font = m_window->findChild<QListWidget*>(QStringLiteral("pages"))->font();
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans Mono"));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (PageState state : {PageState::Judging, PageState::Ready, PageState::DoesNotFit, PageState::NoPicture,
+                            PageState::BreaksRule}) {
+        const QString mark = pageStateMark(state);
+        for (const QChar c : mark)
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(mark));
+    }
 }
 
 void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()

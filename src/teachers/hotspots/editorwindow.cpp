@@ -4,6 +4,7 @@
 
 #include "contentfiles.h"
 #include "hotspotdocument.h"
+#include "hotspotsuggest/pagefit.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
@@ -11,6 +12,7 @@
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
+#include "pagejudge.h"
 #include "primerdata/pagecatalogue.h"
 
 #include <QAction>
@@ -41,13 +43,47 @@ const QList<QPair<QString, double>> kZooms = {
     {QStringLiteral("200 %"), 2.0},        {QStringLiteral("300 %"), 3.0}, {QStringLiteral("400 %"), 4.0},
 };
 
-QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, bool passes)
+QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, const QString& mark)
 {
     return QStringLiteral("%1   %2 / %3   %4")
         .arg(page.pageId)
         .arg(hotspots.size())
         .arg(page.hotspotCount)
-        .arg(passes ? QStringLiteral("✓ tayyor") : QStringLiteral("✗ tuzatish kerak"));
+        .arg(mark);
+}
+
+QColor stateColour(PageState state)
+{
+    switch (state) {
+    case PageState::Ready:
+        return {0x10, 0x70, 0x20};
+    case PageState::DoesNotFit:
+    case PageState::NoPicture:
+        return {0xA0, 0x58, 0x00};
+    case PageState::Judging:
+        return {0x60, 0x60, 0x60};
+    case PageState::BreaksRule:
+        break;
+    }
+    return {0xB0, 0x10, 0x10};
+}
+
+// The same analysis of the page picture the suggestion makes.
+FitVerdict judgeFit(const QImage& picture, const QString& pageId, const QList<Hotspot>& hotspots)
+{
+    const PageFit fit = judgePageFit(picture, pageId, hotspots);
+    FitVerdict verdict;
+    verdict.pictureRead = true;
+    verdict.fits = fit.fits();
+    verdict.problems = fit.problemsUz();
+    return verdict;
+}
+
+// Only the regions say whether a teacher changed a page: clips and positions follow from them.
+bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
 }
 
 // The name the technician types into the command that lets this user write the content folder.
@@ -66,6 +102,9 @@ EditorWindow::EditorWindow(const QString& folder, AudioService& audio, FileWrite
     setObjectName(QStringLiteral("HotspotEditor"));
     m_player = new ClipPlayer(audio, this);
     m_player->setObjectName(QStringLiteral("player"));
+    m_builtIn = HotspotTable::readEmbedded().table;
+    m_judge = std::make_unique<PageJudge>(
+        [this](const QString& pageId, QString* problem) { return pagePicture(pageId, problem); }, judgeFit);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -85,12 +124,16 @@ bool EditorWindow::openTable()
         opened.source = TableFile::Source::BuiltIn;
     }
     m_document = std::make_unique<HotspotDocument>(opened.table);
+    noteUnreadLines(opened.unreadLines);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     m_pages = new QListWidget(central);
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->setFont(QFont(QStringLiteral("Monospace")));
+    // The state marks (✓ ✗ ⚠ …) are all in DejaVu Sans Mono, which the package depends on.
+    QFont listFont(QStringLiteral("DejaVu Sans Mono"));
+    listFont.setStyleHint(QFont::Monospace);
+    m_pages->setFont(listFont);
     m_pages->setMinimumWidth(300);
     m_pages->setMaximumWidth(320);
     m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -149,6 +192,9 @@ bool EditorWindow::openTable()
     buildActions();
 
     connect(m_document.get(), &HotspotDocument::pageChanged, this, [this](const QString& pageId) {
+        if (obeysRules(pageId))
+            m_unreadLines.remove(pageId);
+        m_judge->judge(pageId, m_document->page(pageId));
         refreshPage(pageId);
         // An undo or a redo of another page brings that page to view.
         if (m_followChanges && pageId != m_canvas->pageId()) {
@@ -166,11 +212,35 @@ bool EditorWindow::openTable()
     connect(m_canvas, &PageCanvas::selectionChanged, this, [this] { refreshSelection(); });
     connect(m_canvas, &PageCanvas::playRequested, this, [this](int position) { play(position); });
 
-    for (const PageRecord& page : PageCatalogue::pages())
+    connect(m_judge.get(), &PageJudge::judged, this, [this](const QString& pageId) {
+        refreshPage(pageId);
+        if (pageId == m_canvas->pageId())
+            refreshFindings();
+    });
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        m_judge->judge(page.pageId, m_document->page(page.pageId));
         refreshPage(page.pageId);
+    }
     m_pages->setCurrentRow(0);
     refreshTitle();
     warnIfReadOnly();
+    if (!opened.unreadLines.isEmpty()) {
+        QStringList lines;
+        for (const UnreadLine& line : opened.unreadLines)
+            lines << QStringLiteral("%1-qator%2: %3")
+                         .arg(line.line)
+                         .arg(line.page.isEmpty() ? QString() : QStringLiteral(" (%1-sahifa)").arg(line.page))
+                         .arg(line.textUz);
+        MessageBox::list(
+            this,
+            QStringLiteral("%1 faylining %2 ta qatorini o'qib bo'lmadi. Qolgan hamma qatorlar "
+                           "ochildi; bu qatorlarning sahifalari ro'yxatda «o'qilmagan qator» deb "
+                           "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
+                           "nusxa bo'lib qoladi.")
+                .arg(m_file.path())
+                .arg(lines.size()),
+            lines);
+    }
     if (opened.source == TableFile::Source::BuiltIn)
         statusBar()->showMessage(
             opened.error.isEmpty()
@@ -308,15 +378,39 @@ void EditorWindow::applyZoom()
     m_canvas->setZoom(zoom);
 }
 
+bool EditorWindow::obeysRules(const QString& pageId) const
+{
+    return m_document->findings(pageId).isEmpty();
+}
+
+void EditorWindow::noteUnreadLines(const QList<UnreadLine>& lines)
+{
+    m_unreadLines.clear();
+    for (const UnreadLine& line : lines) {
+        if (!line.page.isEmpty())
+            m_unreadLines[line.page]
+                << QStringLiteral("fayldagi %1-qator o'qilmadi: %2").arg(line.line).arg(line.textUz);
+    }
+}
+
 void EditorWindow::refreshPage(const QString& pageId)
 {
     const PageRecord* record = PageCatalogue::findPage(pageId);
     if (record == nullptr || m_pages == nullptr)
         return;
-    const bool passes = m_document->findings(pageId).isEmpty();
+    const PageState state =
+        pageState(obeysRules(pageId) && !m_unreadLines.contains(pageId), m_judge->verdict(pageId));
+    if (state == PageState::Ready)
+        m_notSuggested.remove(pageId);
+    QString mark = pageStateMark(state);
+    if (m_unreadLines.contains(pageId))
+        mark = QStringLiteral("✗ o'qilmagan qator");
+    else if (m_notSuggested.contains(pageId))
+        mark = QStringLiteral("✗ taklif chiqmadi");
     QListWidgetItem* item = m_pages->item(record->lesson - 1);
-    item->setText(pageLine(*record, m_document->page(pageId), passes));
-    item->setForeground(passes ? QColor(0x10, 0x70, 0x20) : QColor(0xB0, 0x10, 0x10));
+    item->setText(pageLine(*record, m_document->page(pageId), mark));
+    item->setForeground(m_notSuggested.contains(pageId) ? stateColour(PageState::BreaksRule)
+                                                        : stateColour(state));
 }
 
 void EditorWindow::refreshTitle()
@@ -329,16 +423,37 @@ void EditorWindow::refreshTitle()
 void EditorWindow::refreshFindings()
 {
     const QString pageId = m_canvas->pageId();
-    const QStringList findings = m_document->findings(pageId);
-    if (findings.isEmpty()) {
-        m_findings->setText(
-            QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
-        m_findings->setStyleSheet(QStringLiteral("color: #107020"));
-    } else {
-        m_findings->setText(
-            QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
-        m_findings->setStyleSheet(QStringLiteral("color: #b01010"));
+    QStringList notes = m_unreadLines.value(pageId) + m_document->findings(pageId);
+    if (m_notSuggested.contains(pageId))
+        notes << QStringLiteral("rasmdan taklif chiqmadi: %1")
+                     .arg(m_notSuggested.value(pageId).join(QStringLiteral("; ")));
+    const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
+    const PageState state = pageState(notes.isEmpty(), verdict);
+    QString text;
+    switch (state) {
+    case PageState::BreaksRule:
+        text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
+        break;
+    case PageState::DoesNotFit:
+        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2")
+                   .arg(pageId, verdict->problems.join(u"\n• "));
+        break;
+    case PageState::NoPicture:
+        text = QStringLiteral("%1-sahifa qoidaga mos. Rasmi bo'lmagani uchun joylar yozuvlar ustidami, bilib "
+                              "bo'lmadi:\n%2")
+                   .arg(pageId, verdict->pictureProblem);
+        break;
+    case PageState::Judging:
+        text = QStringLiteral("%1-sahifa qoidaga mos; rasm bilan solishtirilmoqda…").arg(pageId);
+        break;
+    case PageState::Ready:
+        text = QStringLiteral(
+                   "%1-sahifa tayyor: har bir yozuv ustida bitta joy, hamma joy o'z klipini o'ynaydi.")
+                   .arg(pageId);
+        break;
     }
+    m_findings->setText(text);
+    m_findings->setStyleSheet(QStringLiteral("color: %1").arg(stateColour(state).name()));
 }
 
 void EditorWindow::refreshSelection()
@@ -415,33 +530,86 @@ void EditorWindow::play(int position)
 
 void EditorWindow::suggest(bool everyPage)
 {
-    QStringList pageIds;
-    if (everyPage) {
-        for (const PageRecord& page : PageCatalogue::pages())
-            pageIds << page.pageId;
-    } else {
-        pageIds << m_canvas->pageId();
-    }
-    QMap<QString, QList<Hotspot>> pages;
-    QStringList problems;
-    for (const QString& pageId : pageIds) {
+    if (!everyPage) {
+        const QString pageId = m_canvas->pageId();
         QString missing;
         const QImage picture = pagePicture(pageId, &missing);
         if (picture.isNull()) {
-            problems << QStringLiteral("%1: %2").arg(pageId, missing.simplified());
-            continue;
+            MessageBox::warning(this, QStringLiteral("Taklif qilib bo'lmadi: %1").arg(missing));
+            return;
         }
         const PageSuggestion suggestion = suggestPage(picture, pageId);
-        pages.insert(pageId, suggestion.hotspots);
-        for (const QString& problem : suggestion.problems)
-            problems << QStringLiteral("%1: %2").arg(pageId, problem);
+        m_document->replacePages({{pageId, suggestion.hotspots}}, QStringLiteral("Sahifani taklif qilish"));
+        if (!suggestion.problems.isEmpty())
+            MessageBox::warning(this, QStringLiteral("Taklif qilindi, lekin qo'lda tuzatish kerak:\n%1")
+                                          .arg(suggestion.problems.join(u'\n')));
+        return;
     }
+
+    SuggestAllChoice choice;
+    if (!MessageBox::askSuggestAll(this, &choice))
+        return;
+    // Which pages already fit must be known before any is left alone for it.
+    m_judge->waitForAll();
+    QMap<QString, QList<Hotspot>> pages;
+    QStringList failed;
+    SuggestAllReport report;
+    m_notSuggested.clear();
+    for (const PageRecord& record : PageCatalogue::pages()) {
+        const QString& pageId = record.pageId;
+        const QList<Hotspot> now = m_document->page(pageId);
+        if (!choice.handChanged && !sameRegions(now, m_builtIn.page(pageId))) {
+            report.handChanged << pageId;
+            continue;
+        }
+        if (!choice.fitting && pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready) {
+            report.fitting << pageId;
+            continue;
+        }
+        QString missing;
+        const QImage picture = pagePicture(pageId, &missing);
+        QStringList problems;
+        PageSuggestion suggestion;
+        if (picture.isNull()) {
+            problems << missing.simplified();
+        } else {
+            suggestion = suggestPage(picture, pageId);
+            problems = suggestion.problems;
+        }
+        if (!problems.isEmpty()) {
+            // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
+            m_notSuggested.insert(pageId, problems);
+            report.notDone << pageId;
+            failed << QStringLiteral("%1: %2").arg(pageId, problems.join(QStringLiteral("; ")));
+            continue;
+        }
+        report.suggested << pageId;
+        pages.insert(pageId, suggestion.hotspots);
+    }
+    m_lastSuggestAll = report;
     if (!pages.isEmpty())
-        m_document->replacePages(pages, everyPage ? QStringLiteral("Hamma sahifalarni taklif qilish")
-                                                  : QStringLiteral("Sahifani taklif qilish"));
-    if (!problems.isEmpty())
-        MessageBox::warning(this, QStringLiteral("Taklif qilindi, lekin qo'lda tuzatish kerak:\n%1")
-                                      .arg(problems.mid(0, 20).join(u'\n')));
+        m_document->replacePages(pages, QStringLiteral("Hamma sahifalarni taklif qilish"));
+    for (const PageRecord& record : PageCatalogue::pages())
+        refreshPage(record.pageId);
+    refreshFindings();
+
+    QStringList summary;
+    summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
+    if (!report.handChanged.isEmpty())
+        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.").arg(report.handChanged.size());
+    if (!report.fitting.isEmpty())
+        summary << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+    if (failed.isEmpty()) {
+        statusBar()->showMessage(summary.join(u' '));
+        MessageBox::information(this, summary.join(u'\n'));
+        return;
+    }
+    summary << QStringLiteral("%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi va ro'yxatda «taklif "
+                              "chiqmadi» deb belgilandi. Ularni qo'lda tuzating:")
+                   .arg(failed.size());
+    statusBar()->showMessage(summary.first() +
+                             QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
+    MessageBox::list(this, summary.join(u'\n'), failed);
 }
 
 bool EditorWindow::save()
