@@ -126,6 +126,7 @@ private slots:
     void densePage_noLabelCoversANumber();
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
+    void typoOnOneLine_opensEveryOtherLine_andMarksItsPage();
     void suggestPage_isOneUndoableStep();
     void suggestAll_isOneUndoableStep();
     void suggestAll_leavesHandChangedAndFittingPagesAlone_data();
@@ -680,7 +681,7 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QVERIFY(!openEditor(m_folder->path(), m_writer));
     const QStringList refused = MessageBox::takeShown();
     QCOMPARE(refused.size(), 1);
-    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("line 2")),
+    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("2-qator")),
              qPrintable(refused.front()));
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -696,6 +697,47 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     const QStringList told = MessageBox::takeShown();
     QVERIFY2(told.size() == 1 && told.front().contains(file + QStringLiteral(".bak")),
              qPrintable(told.join(u'\n')));
+}
+
+void TestEditor::typoOnOneLine_opensEveryOtherLine_andMarksItsPage()
+{
+    const QString file = tableFile(m_folder->path());
+    QByteArray broken = m_builtIn.toTsv();
+    const Hotspot third = m_builtIn.page(u"05.1").at(2);
+    const QByteArray row = QByteArray("\n05.1\t3\t") + QByteArray::number(third.region.left()) + '\t';
+    QVERIFY(broken.contains(row));
+    broken.replace(row, QByteArray("\n05.1\t3\tx") + QByteArray::number(third.region.left()) + '\t');
+    const int line = int(m_builtIn.line(m_builtIn.page(u"05.1").at(2)));
+    writeFile(file, broken);
+    m_window.reset();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("05.1-sahifa — %1-qator").arg(line)),
+             qPrintable(shown.front()));
+
+    // Every other line is there; the page that lost one is marked with its line and why.
+    QCOMPARE(document().page(u"05.1").size(), 19);
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        if (page.pageId != "05.1")
+            QCOMPARE(document().page(page.pageId), m_builtIn.page(page.pageId));
+    }
+    QVERIFY2(pageLine(16).endsWith(QStringLiteral("✗ o'qilmagan qator")), qPrintable(pageLine(16)));
+    m_window->showPage(QStringLiteral("05.1"));
+    QVERIFY2(findingsText().contains(QStringLiteral("%1-qator").arg(line)), qPrintable(findingsText()));
+
+    // Mended by adding the hotspot again; the first save keeps the file it could not read whole.
+    document().addHotspot(QStringLiteral("05.1"), third.region);
+    QCOMPARE(document().page(u"05.1").size(), 20);
+    QVERIFY2(!pageLine(16).contains(u'✗'), qPrintable(pageLine(16)));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("save");
+    QCOMPARE(contentOf(file + QStringLiteral(".bak")), broken);
+    const QStringList saved = MessageBox::takeShown();
+    QVERIFY2(saved.size() == 1 && saved.front().contains(QStringLiteral("hotspots.tsv.bak")),
+             qPrintable(saved.join(u'\n')));
 }
 
 void TestEditor::suggestPage_isOneUndoableStep()
@@ -845,6 +887,10 @@ void TestEditor::pageStates_followThePicture_data()
                                        << "one removed"
                                        << "✗ tuzatish kerak"
                                        << "tuzatish kerak";
+    QTest::newRow("a PNG named .jpeg") << "png"
+                                       << "built-in"
+                                       << "? rasmi yo'q"
+                                       << "JPEG emas: bu PNG rasm";
     QTest::newRow("no picture") << "none"
                                 << "built-in"
                                 << "? rasmi yo'q"
@@ -863,6 +909,12 @@ void TestEditor::pageStates_followThePicture()
         drawSamplePages();
     if (picture == "moved scan")
         truth = drawMovedScan(pageId);
+    if (picture == "png") {
+        QImage png(64, 40, QImage::Format_RGB32);
+        png.fill(Qt::white);
+        QDir().mkpath(QFileInfo(pictureFile(m_folder->path(), pageId)).path());
+        QVERIFY(png.save(pictureFile(m_folder->path(), pageId), "PNG"));
+    }
     reopen();
     if (geometry == "its print's")
         document().replacePages({{pageId, truth}}, QStringLiteral("x"));

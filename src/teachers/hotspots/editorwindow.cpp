@@ -8,6 +8,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
+#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -227,10 +230,8 @@ bool EditorWindow::openTable()
     if (!opened.unreadLines.isEmpty()) {
         QStringList lines;
         for (const UnreadLine& line : opened.unreadLines)
-            lines << QStringLiteral("%1-qator%2: %3")
-                         .arg(line.line)
-                         .arg(line.page.isEmpty() ? QString() : QStringLiteral(" (%1-sahifa)").arg(line.page))
-                         .arg(line.textUz);
+            lines << (line.page.isEmpty() ? line.textUz
+                                          : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
         MessageBox::list(
             this,
             QStringLiteral("%1 faylining %2 ta qatorini o'qib bo'lmadi. Qolgan hamma qatorlar "
@@ -485,10 +486,29 @@ QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) co
         *missingText = QStringLiteral("Sahifa rasmi yo'q:\n%1").arg(path);
         return {};
     }
+    // What the file is, before a decoder calls a PNG or a text file "damaged".
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *missingText =
+            QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1\n%2.").arg(path, fileErrorUz(errno));
+        return {};
+    }
+    const QString notJpeg = notJpegUz(file.read(512));
+    file.close();
+    if (!notJpeg.isEmpty()) {
+        *missingText = QStringLiteral("%1\n%2. Sahifa rasmi JPEG fayl bo'lishi kerak.").arg(path, notJpeg);
+        return {};
+    }
     try {
         return loadPictureFile(path).image;
     } catch (const Error& error) {
-        *missingText = QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(error.message());
+        const QString message = error.message();
+        *missingText =
+            message.startsWith(QLatin1String("JPEG error #"))
+                ? QStringLiteral("%1\nJPEG fayl shikastlangan, o'qib bo'lmadi (%2). Faylni qaytadan "
+                                 "nusxalang.")
+                      .arg(path, QStringLiteral("libjpeg xatosi ") + message.mid(11))
+                : QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(message);
         return {};
     }
 }
@@ -596,9 +616,11 @@ void EditorWindow::suggest(bool everyPage)
     QStringList summary;
     summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
     if (!report.handChanged.isEmpty())
-        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.").arg(report.handChanged.size());
+        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
+                       .arg(report.handChanged.size());
     if (!report.fitting.isEmpty())
-        summary << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+        summary
+            << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
     if (failed.isEmpty()) {
         statusBar()->showMessage(summary.join(u' '));
         MessageBox::information(this, summary.join(u'\n'));

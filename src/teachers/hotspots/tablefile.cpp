@@ -160,10 +160,29 @@ TableFile::Opened TableFile::open()
                 .arg(m_stamp.size)
                 .arg(ContentGeometry::kMaxFileSize / (1024 * 1024)),
             {}};
-    HotspotTableResult result = HotspotTable::read(m_path);
-    if (result.ok() && result.table.toTsv() == contentOf(m_path))
-        m_ownHash = m_stamp.hash;
-    return {std::move(result.table), Source::Folder, result.error, {}};
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{},
+                Source::Folder,
+                QStringLiteral("%1: o'qib bo'lmadi: %2.").arg(m_path, fileErrorUz(errno)),
+                {}};
+    const QByteArray bytes = file.read(ContentGeometry::kMaxFileSize + 1);
+    file.close();
+    HotspotTableLines read = HotspotTable::parseLines(bytes);
+    Opened opened{std::move(read.table), Source::Folder, {}, {}};
+    if (read.whole()) {
+        if (opened.table.toTsv() == bytes)
+            m_ownHash = m_stamp.hash;
+        return opened;
+    }
+    if (opened.table.hotspots().isEmpty()) {
+        // Not one row could be read (no header, not a table at all): there is nothing to mend.
+        opened.error = QStringLiteral("%1: %2").arg(m_path, read.errors.constFirst().textUz);
+        return opened;
+    }
+    for (const TableLineError& error : read.errors)
+        opened.unreadLines.append({error.line, error.page, error.textUz});
+    return opened;
 }
 
 int TableFile::writeErrno() const
