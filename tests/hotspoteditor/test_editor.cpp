@@ -269,7 +269,7 @@ void TestEditor::pages_showFoundAgainstNeeded()
     QCOMPARE(pages->count(), 62);
     waitForMarks();
     QVERIFY2(pageLine(1).startsWith(QStringLiteral("01.1   9 / 9   ")), qPrintable(pageLine(1)));
-    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ? rasmi yo'q"));
+    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ? rasm o'qilmadi"));
     QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
     pages->setCurrentRow(11);
     QCOMPARE(canvas().pageId(), QStringLiteral("04.1"));
@@ -625,6 +625,8 @@ void TestEditor::densePage_noLabelCoversANumber()
         int clips = 0;
         for (qsizetype i = 0; i < spots.size(); ++i) {
             clips += spots[i].clip.isNull() ? 0 : 1;
+            // Row 1 reaches above the panel: its numbers still stand where they can be seen.
+            QVERIFY2(canvas().rect().contains(spots[i].number), qPrintable(QString::number(i + 1)));
             for (qsizetype j = 0; j < spots.size(); ++j) {
                 QVERIFY2(i == j || !spots[i].number.intersects(spots[j].number),
                          qPrintable(QStringLiteral("numbers of %1 and %2 overlap").arg(i + 1).arg(j + 1)));
@@ -889,11 +891,11 @@ void TestEditor::pageStates_followThePicture_data()
                                        << "tuzatish kerak";
     QTest::newRow("a PNG named .jpeg") << "png"
                                        << "built-in"
-                                       << "? rasmi yo'q"
+                                       << "? rasm o'qilmadi"
                                        << "JPEG emas: bu PNG rasm";
     QTest::newRow("no picture") << "none"
                                 << "built-in"
-                                << "? rasmi yo'q"
+                                << "? rasm o'qilmadi"
                                 << "Rasmi bo'lmagani";
 }
 

@@ -28,6 +28,15 @@ QList<QRect> clipPlaces(const QRect& r, QSize s)
     };
 }
 
+QList<QRect> within(QList<QRect> places, const QRect& bounds)
+{
+    for (QRect& p : places) {
+        p.moveLeft(qBound(bounds.left(), p.left(), bounds.right() - p.width() + 1));
+        p.moveTop(qBound(bounds.top(), p.top(), bounds.bottom() - p.height() + 1));
+    }
+    return places;
+}
+
 int overlap(const QRect& a, const QList<QRect>& others)
 {
     int area = 0;
@@ -62,19 +71,19 @@ QRect bestPlace(const QList<QRect>& places, const QList<QRect>& taken, bool* fre
 } // namespace
 
 QList<LabelSpot> placeLabels(const QList<QRect>& regions, const QList<QSize>& numberSizes,
-                             const QList<QSize>& clipSizes, int emphasised)
+                             const QList<QSize>& clipSizes, int emphasised, const QRect& bounds)
 {
     QList<LabelSpot> spots(regions.size());
     QList<QRect> taken;
     bool free = false;
     const auto placeNumber = [&](qsizetype i) {
-        spots[i].number = bestPlace(numberPlaces(regions[i], numberSizes[i]), taken, &free);
+        spots[i].number = bestPlace(within(numberPlaces(regions[i], numberSizes[i]), bounds), taken, &free);
         taken << spots[i].number;
     };
     const auto placeClip = [&](qsizetype i, bool always) {
         if (clipSizes[i].isEmpty())
             return;
-        const QRect place = bestPlace(clipPlaces(regions[i], clipSizes[i]), taken, &free);
+        const QRect place = bestPlace(within(clipPlaces(regions[i], clipSizes[i]), bounds), taken, &free);
         if (free || always) {
             spots[i].clip = place;
             taken << place;

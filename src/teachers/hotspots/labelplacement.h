@@ -18,8 +18,9 @@ struct LabelSpot
 // Places every hotspot's number in a corner of its region (or just outside it) where it covers
 // no other number, then its clip label where it covers no number and no other clip label; a clip
 // label with no such place is left out, except for the emphasised hotspot (1-based; 0 for none),
-// whose labels are always shown. Regions are in canvas pixels, in list order.
+// whose labels are always shown. Regions are in canvas pixels, in list order; every label is kept
+// inside bounds, even for a region that reaches past them.
 QList<LabelSpot> placeLabels(const QList<QRect>& regions, const QList<QSize>& numberSizes,
-                             const QList<QSize>& clipSizes, int emphasised);
+                             const QList<QSize>& clipSizes, int emphasised, const QRect& bounds);
 
 } // namespace saboq::hotspots

@@ -337,7 +337,7 @@ QList<LabelSpot> PageCanvas::labelSpots() const
         clipSizes << (clip.isEmpty() ? QSize()
                                      : QSize(metrics.horizontalAdvance(clip) + 4, metrics.height()));
     }
-    return placeLabels(regions, numberSizes, clipSizes, emphasised());
+    return placeLabels(regions, numberSizes, clipSizes, emphasised(), rect());
 }
 
 void PageCanvas::paintEvent(QPaintEvent*)

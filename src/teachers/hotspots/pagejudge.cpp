@@ -101,7 +101,7 @@ QString pageStateMark(PageState state)
     case PageState::DoesNotFit:
         return QStringLiteral("⚠ rasmga mos emas");
     case PageState::NoPicture:
-        return QStringLiteral("? rasmi yo'q");
+        return QStringLiteral("? rasm o'qilmadi");
     case PageState::BreaksRule:
         break;
     }
