@@ -79,6 +79,8 @@ FitVerdict judgeFit(const QImage& picture, const QString& pageId, const QList<Ho
     verdict.pictureRead = true;
     verdict.fits = fit.fits();
     verdict.problems = fit.problemsUz();
+    verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
+    verdict.misplacedHotspots = fit.hotspotsWithoutPrintPositions + fit.hotspotsOverTwoItemsPositions;
     return verdict;
 }
 
@@ -426,8 +428,7 @@ void EditorWindow::refreshFindings()
     const QString pageId = m_canvas->pageId();
     QStringList notes = m_unreadLines.value(pageId) + m_document->findings(pageId);
     if (m_notSuggested.contains(pageId))
-        notes << QStringLiteral("rasmdan taklif chiqmadi: %1")
-                     .arg(m_notSuggested.value(pageId).join(QStringLiteral("; ")));
+        notes << QStringLiteral("rasmdan taklif chiqmadi: %1").arg(m_notSuggested.value(pageId).join(u' '));
     const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
     const PageState state = pageState(notes.isEmpty(), verdict);
     QString text;
@@ -436,7 +437,9 @@ void EditorWindow::refreshFindings()
         text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
         break;
     case PageState::DoesNotFit:
-        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2")
+        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
+                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yozuv; qalin qizil ramka — ostida "
+                              "yozuv yo'q yoki ikki yozuv ustidagi joy.")
                    .arg(pageId, verdict->problems.join(u"\n• "));
         break;
     case PageState::NoPicture:
@@ -453,6 +456,10 @@ void EditorWindow::refreshFindings()
                    .arg(pageId);
         break;
     }
+    if (verdict && state == PageState::DoesNotFit)
+        m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
+    else
+        m_canvas->setMisfits({}, {});
     m_findings->setText(text);
     m_findings->setStyleSheet(QStringLiteral("color: %1").arg(stateColour(state).name()));
 }
@@ -600,7 +607,7 @@ void EditorWindow::suggest(bool everyPage)
             // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
             m_notSuggested.insert(pageId, problems);
             report.notDone << pageId;
-            failed << QStringLiteral("%1: %2").arg(pageId, problems.join(QStringLiteral("; ")));
+            failed << QStringLiteral("%1: %2").arg(pageId, problems.join(u' '));
             continue;
         }
         report.suggested << pageId;

@@ -38,6 +38,7 @@ int main(int argc, char* argv[])
         chooser.setFileMode(QFileDialog::Directory);
         chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         chooser.setLabelText(QFileDialog::FileName, QStringLiteral("Papka:"));
+        chooser.resize(860, 520);
         // Where the package puts the courseware and its content.
         chooser.setDirectory(QFileInfo(QStringLiteral("/opt/saboq")).isDir() ? QStringLiteral("/opt/saboq")
                                                                              : QDir::homePath());

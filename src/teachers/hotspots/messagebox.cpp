@@ -125,6 +125,7 @@ QString MessageBox::saveFileName(QWidget* parent, const QString& title, const QS
     chooser.setNameFilter(QStringLiteral("Bosiladigan joylar jadvali (*.tsv)"));
     chooser.setDefaultSuffix(QStringLiteral("tsv"));
     chooser.selectFile(suggested);
+    chooser.resize(860, 520);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
     return chooser.selectedFiles().constFirst();

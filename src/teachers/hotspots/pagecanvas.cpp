@@ -24,6 +24,7 @@ constexpr int kMargin = 12; // around the panel, so handles at its edges can be 
 
 const QColor kOutline(0xD0, 0x40, 0x10);
 const QColor kSelected(0x10, 0x60, 0xE0);
+const QColor kMisfit(0xD0, 0x00, 0x30);
 
 } // namespace
 
@@ -58,7 +59,16 @@ void PageCanvas::showPage(const QString& pageId, const QImage& picture, const QS
     m_missingText = missingText;
     m_drag = Drag::None;
     m_hovered = 0;
+    m_uncoveredItems.clear();
+    m_misplaced.clear();
     select(0);
+    update();
+}
+
+void PageCanvas::setMisfits(const QList<QRect>& uncoveredItems, const QList<int>& misplacedHotspots)
+{
+    m_uncoveredItems = uncoveredItems;
+    m_misplaced = misplacedHotspots;
     update();
 }
 
@@ -381,6 +391,16 @@ void PageCanvas::paintEvent(QPaintEvent*)
         painter.setPen(QPen(selected ? kSelected : kOutline, selected ? 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
+    }
+    // What the check panel says does not fit, where it is.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kMisfit, 2, Qt::DashLine));
+    for (const QRect& item : m_uncoveredItems)
+        painter.drawRect(toCanvas(item).adjusted(-2, -2, 2, 2));
+    painter.setPen(QPen(kMisfit, 3));
+    for (int position : m_misplaced) {
+        if (position >= 1 && position <= hotspots.size())
+            painter.drawRect(shownRegion(position - 1, hotspots[position - 1]));
     }
     painter.setFont(labelFont());
     const QList<LabelSpot> spots = labelSpots();

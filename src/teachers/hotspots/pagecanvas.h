@@ -31,6 +31,9 @@ public:
     void showPage(const QString& pageId, const QImage& picture, const QString& missingText);
     const QString& pageId() const { return m_pageId; }
     void setZoom(double zoom);
+    // What does not fit the picture: printed items no hotspot covers (design coordinates), and
+    // hotspots (list positions) with no print under them or over two items. Shown until replaced.
+    void setMisfits(const QList<QRect>& uncoveredItems, const QList<int>& misplacedHotspots);
     double zoom() const { return m_zoom; }
 
     // 0 when none.
@@ -89,6 +92,8 @@ private:
     double m_zoom = 2.0;
     int m_selected = 0;
     int m_hovered = 0;
+    QList<QRect> m_uncoveredItems;
+    QList<int> m_misplaced;
 
     Drag m_drag = Drag::None;
     int m_handle = -1;

@@ -21,7 +21,9 @@ struct FitVerdict
     bool pictureRead = false; // false: no picture to judge by (pictureProblem says why)
     QString pictureProblem;
     bool fits = false;
-    QStringList problems; // in Uzbek, what does not fit ("3 ta yozuv ustida joy yo'q")
+    QStringList problems;             // in Uzbek, what does not fit ("3 ta yozuv ustida joy yo'q")
+    QList<QRect> itemsWithoutHotspot; // design coordinates, for marking them on the page
+    QList<int> misplacedHotspots;     // 1-based list positions: no print under them, or two items
 };
 
 // Judges pages against their pictures on worker threads, so the window answers while 62 pictures
