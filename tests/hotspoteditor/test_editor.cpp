@@ -964,6 +964,15 @@ void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown,
              QStringList{QStringLiteral("Klip fayli yo'q: %1").arg(clipFile(m_folder->path(), u"01.1/05"))});
+
+    // A text file named .mp3 is called what it is.
+    writeFile(clipFile(m_folder->path(), u"01.1/06"), "not a sound\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseDClick(&canvas(), Qt::LeftButton, {},
+                       canvas().toCanvas(document().page(u"01.1").at(2).region.center())); // 01.1/06
+    const QStringList notMp3 = MessageBox::takeShown();
+    QVERIFY2(notMp3.size() == 1 && notMp3.front().contains(QStringLiteral("MP3 emas: bu matn fayli")),
+             qPrintable(notMp3.join(u'\n')));
     QVERIFY(!document().isModified());
 }
 

@@ -91,6 +91,28 @@ bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
                       [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
 }
 
+// Why a clip did not play, in Uzbek: what the file is when it is no mp3, else the audio service's
+// cause (its texts are English, for the courseware).
+QString clipErrorUz(const QString& path, const QString& message)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const FileKind kind = fileKindOf(file.read(512));
+        if (kind != FileKind::Mp3 && kind != FileKind::Other)
+            return QStringLiteral("MP3 emas: bu %1.").arg(fileKindNameUz(kind));
+    }
+    if (message.contains(QLatin1String("is not an MP3")))
+        return QStringLiteral("MP3 fayl emas yoki shikastlangan.");
+    if (message.contains(QLatin1String("was not found")))
+        return QStringLiteral("fayl topilmadi.");
+    if (message.contains(QLatin1String("cannot be read")))
+        return QStringLiteral("faylni o'qib bo'lmadi (ruxsat yo'q yoki disk xatosi).");
+    if (message.contains(QLatin1String("No sound output")) ||
+        message.contains(QLatin1String("No sound device")))
+        return QStringLiteral("ovoz chiqmaydi: karnay yoki ovoz kartasi topilmadi (%1).").arg(message);
+    return message;
+}
+
 // The name the technician types into the command that lets this user write the content folder.
 QString userName()
 {
@@ -551,7 +573,9 @@ void EditorWindow::play(int position)
         m_player->playClip(path);
         statusBar()->showMessage(QStringLiteral("Tinglanmoqda: %1").arg(hotspots[position - 1].clip));
     } catch (const Error& error) {
-        MessageBox::warning(this, QStringLiteral("Klipni o'ynab bo'lmadi: %1").arg(error.message()));
+        MessageBox::warning(
+            this,
+            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2").arg(path, clipErrorUz(path, error.message())));
     }
 }
 
@@ -739,6 +763,8 @@ void EditorWindow::reload()
                                       .arg(opened.error));
         return;
     }
+    noteUnreadLines(opened.unreadLines);
+    m_notSuggested.clear();
     m_document->reset(opened.table);
     statusBar()->showMessage(QStringLiteral("Diskdagi fayl qayta ochildi: %1").arg(m_file.path()));
 }
