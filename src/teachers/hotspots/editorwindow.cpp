@@ -19,19 +19,25 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <atomic>
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
@@ -606,36 +612,64 @@ void EditorWindow::suggest(bool everyPage)
     QStringList failed;
     SuggestAllReport report;
     m_notSuggested.clear();
+    QStringList toTry;
     for (const PageRecord& record : PageCatalogue::pages()) {
         const QString& pageId = record.pageId;
-        const QList<Hotspot> now = m_document->page(pageId);
-        if (!choice.handChanged && !sameRegions(now, m_builtIn.page(pageId))) {
+        if (!choice.handChanged && !sameRegions(m_document->page(pageId), m_builtIn.page(pageId)))
             report.handChanged << pageId;
-            continue;
-        }
-        if (!choice.fitting && pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready) {
+        else if (!choice.fitting &&
+                 pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready)
             report.fitting << pageId;
-            continue;
-        }
-        QString missing;
-        const QImage picture = pagePicture(pageId, &missing);
-        QStringList problems;
+        else
+            toTry << pageId;
+    }
+
+    // Pages are read and analysed on worker threads behind a modal progress box: the window keeps
+    // drawing, and no edit can slip in before the suggestions are put in place.
+    struct Outcome
+    {
         PageSuggestion suggestion;
-        if (picture.isNull()) {
-            problems << missing.simplified();
-        } else {
-            suggestion = suggestPage(picture, pageId);
-            problems = suggestion.problems;
-        }
-        if (!problems.isEmpty()) {
+        QStringList problems;
+    };
+    QList<Outcome> outcomes(toTry.size());
+    std::atomic<int> done = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+    for (qsizetype i = 0; i < toTry.size(); ++i) {
+        pool.start([this, &toTry, &outcomes, &done, i] {
+            QString missing;
+            const QImage picture = pagePicture(toTry[i], &missing);
+            if (picture.isNull()) {
+                outcomes[i].problems << missing.simplified();
+            } else {
+                outcomes[i].suggestion = suggestPage(picture, toTry[i]);
+                outcomes[i].problems = outcomes[i].suggestion.problems;
+            }
+            ++done;
+        });
+    }
+    QProgressDialog progress(QStringLiteral("Sahifalar rasmlaridan taklif qilinmoqda…"), QString(), 0,
+                             int(toTry.size()), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(300);
+    while (!pool.waitForDone(30)) {
+        progress.setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    progress.setValue(int(toTry.size()));
+
+    for (qsizetype i = 0; i < toTry.size(); ++i) {
+        const QString& pageId = toTry[i];
+        if (!outcomes[i].problems.isEmpty()) {
             // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
-            m_notSuggested.insert(pageId, problems);
+            m_notSuggested.insert(pageId, outcomes[i].problems);
             report.notDone << pageId;
-            failed << QStringLiteral("%1: %2").arg(pageId, problems.join(u' '));
+            failed << QStringLiteral("%1: %2").arg(pageId, outcomes[i].problems.join(u' '));
             continue;
         }
         report.suggested << pageId;
-        pages.insert(pageId, suggestion.hotspots);
+        pages.insert(pageId, outcomes[i].suggestion.hotspots);
     }
     m_lastSuggestAll = report;
     if (!pages.isEmpty())
