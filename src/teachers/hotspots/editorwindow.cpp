@@ -20,8 +20,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -691,8 +691,9 @@ void EditorWindow::suggest(bool everyPage)
         MessageBox::information(this, summary.join(u'\n'));
         return;
     }
-    summary << QStringLiteral("%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi va ro'yxatda «taklif "
-                              "chiqmadi» deb belgilandi. Ularni qo'lda tuzating:")
+    summary << QStringLiteral(
+                   "%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
+                   "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda tuzating.")
                    .arg(failed.size());
     statusBar()->showMessage(summary.first() +
                              QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
