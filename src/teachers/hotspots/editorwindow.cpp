@@ -214,7 +214,9 @@ bool EditorWindow::openTable()
         new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
                                   "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
                                   "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
-                                  "Ikki marta bosing — klipni tinglash."),
+                                  "Ikki marta bosing — klipni tinglash.\n"
+                                  "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
+                                  "Ctrl va g'ildirak, Ctrl va + / − — kattalik."),
                    central);
     help->setWordWrap(true);
     help->setMaximumWidth(280);
