@@ -315,7 +315,8 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, const QList<InkB
     std::vector<int> letterAreas;
     for (const Group& g : groups)
         letterAreas.push_back(g.area);
-    const int typical = median(letterAreas);
+    // A page without print still has a letter's worth of ink to measure against.
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
 
     QList<int> all(groups.size());
     std::iota(all.begin(), all.end(), 0);
@@ -446,7 +447,7 @@ void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, con
     std::vector<int> letterAreas;
     for (const Group& g : groups)
         letterAreas.push_back(g.area);
-    const int typical = median(letterAreas);
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
     // Words of a verse stand closer than this; verses of one line stand apart by a loudspeaker at least.
     double speakerWidth = 0;
     for (const QRectF& r : regions)
