@@ -68,17 +68,14 @@ double area(const QRectF& r)
 
 // The print of the page as letters with their marks. Drawings (taller than any letter, or wide open
 // outlines) and marks far from every letter (specks, crumbs of an ornament) are no print.
-QList<Group> printGroups(const QList<InkBlob>& blobs, int height)
+QList<Group> printGroups(const QList<InkBlob>& blobs, int height, QList<InkBlob>& ink)
 {
     QList<Group> letters;
     QList<InkBlob> marks;
     for (const InkBlob& b : blobs) {
         const int w = b.box.width(), h = b.box.height();
         const bool square = std::abs(w - h) * 25 <= std::max(w, h);
-        // A sun with its rays or a ring in a corner: a square open outline a little taller than print.
-        const bool sketch =
-            (std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h) ||
-            (std::abs(w - h) * 5 <= std::max(w, h) && std::min(w, h) * 5 > 6 * height && b.area * 6 < w * h);
+        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
         // What is left of a frame line along the page's edge.
         const int edge =
             std::min({b.box.left(), b.box.top(), PageInk::kWorkingSize.width() - 1 - b.box.right(),
@@ -86,6 +83,7 @@ QList<Group> printGroups(const QList<InkBlob>& blobs, int height)
         const bool frameCrumb = edge < 10 * kPx && std::max(w, h) >= 3 * std::min(w, h);
         if (h * 2 > 5 * height || sketch || frameCrumb)
             continue;
+        ink.append(b);
         if (std::max(w, h) * 20 >= height * 9)
             letters.append(Group{QRectF(b.box), QRectF(b.box), b.area});
         else
@@ -188,14 +186,15 @@ bool sameLine(const Group& a, const Group& b)
 }
 
 // Groups of one line joined into items wherever less than maxGap parts them.
-QList<QList<int>> joinItems(const QList<Group>& groups, const QList<int>& members, double maxGap)
+QList<QList<int>> joinItems(const QList<Group>& groups, const QList<int>& members, double maxGap,
+                            bool sameLineOnly = true)
 {
     Sets sets(groups.size());
     for (qsizetype i = 0; i < members.size(); ++i) {
         for (qsizetype j = i + 1; j < members.size(); ++j) {
             const Group& a = groups[members[i]];
             const Group& b = groups[members[j]];
-            if (sameLine(a, b) &&
+            if ((!sameLineOnly || sameLine(a, b)) &&
                 std::max(gap(a.box.right(), b.box.left()), gap(b.box.right(), a.box.left())) <= maxGap)
                 sets.join(members[i], members[j]);
         }
@@ -250,10 +249,31 @@ bool isFooter(const QRectF& box, const std::vector<QRectF>& regions)
     });
 }
 
+// A little drawing in a margin (a sun, a ring or a flower in a corner) stands apart from the print
+// and outside the area the rest of the print covers; a printed item stands in a line with others.
+bool isOrnament(const Item& item, const QList<Group>& groups, int height)
+{
+    QRectF rest;
+    double nearest = 1e18;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (item.groups.contains(int(g)))
+            continue;
+        nearest = std::min(nearest, boxDistance(groups[g].box, item.box));
+        rest = rest.united(groups[g].box);
+    }
+    const QPointF c = item.box.center();
+    // Above or below every line of print: no row of the primer is a single item.
+    if (c.y() < rest.top() || c.y() > rest.bottom())
+        return true;
+    const bool corner = (c.x() < rest.left() + height || c.x() > rest.right() - height) &&
+                        (c.y() < rest.top() + height || c.y() > rest.bottom() - height);
+    return nearest >= height * 0.75 && (!rest.contains(c) || corner);
+}
+
 // Pages of invisible hotspots: each printed item should lie mostly under one hotspot, which holds
 // no other item.
-void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, const QList<Hotspot>& hotspots,
-                PageFit& fit)
+void judgeItems(const PageInk& ink, const QList<Group>& groups, const QList<InkBlob>& print, int height,
+                const QList<Hotspot>& hotspots, PageFit& fit)
 {
     std::vector<QRectF> regions;
     for (const Hotspot& h : hotspots)
@@ -264,13 +284,12 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, cons
     QList<int> owner(groups.size(), -1);
     std::vector<double> under(regions.size(), 0.0); // ink under each hotspot, whoever owns it
     for (qsizetype g = 0; g < groups.size(); ++g) {
-        const QRectF& box = groups[g].box;
+        const QRectF& box = groups[g].core; // the letter decides, not its marks
         const double whole = std::max(area(box), 1.0);
         std::vector<double> share(regions.size());
         double best = 0;
         for (std::size_t k = 0; k < regions.size(); ++k) {
             share[k] = area(box.intersected(regions[k])) / whole;
-            under[k] += share[k] * groups[g].area;
             best = std::max(best, share[k]);
         }
         if (best < 0.5)
@@ -287,10 +306,17 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, cons
         }
     }
 
+    // Any print under a hotspot counts, a small letter taken for another's mark (ه beside ق) too.
+    for (const InkBlob& b : print) {
+        const QRectF box(b.box);
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            under[k] += b.area * area(box.intersected(regions[k])) / std::max(area(box), 1.0);
+    }
     std::vector<int> letterAreas;
     for (const Group& g : groups)
         letterAreas.push_back(g.area);
-    const int typical = median(letterAreas);
+    // A page without print still has a letter's worth of ink to measure against.
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
 
     QList<int> all(groups.size());
     std::iota(all.begin(), all.end(), 0);
@@ -306,7 +332,7 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, cons
         for (int g : item.groups)
             if (owner[g] >= 0)
                 reached += groups[g].area;
-        if (reached * 2 < item.area && !isFooter(item.box, regions)) {
+        if (reached * 2 < item.area && !isFooter(item.box, regions) && !isOrnament(item, groups, height)) {
             ++fit.itemsWithoutHotspot;
             fit.itemsWithoutHotspotRegions.append(designRegion(ink, item.box));
         }
@@ -360,6 +386,17 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, cons
     };
     const double pageBetween = medianOf(between);
     QSet<int> overTwo;
+    // Letters of two lines of print under one hotspot.
+    QHash<int, QList<int>> ownedLetters;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (owner[i] >= 0 && groups[i].area * 4 >= typical * 3 && groups[i].core.height() * 5 >= height * 3)
+            ownedLetters[owner[i]].append(int(i));
+    for (auto it = ownedLetters.cbegin(); it != ownedLetters.cend(); ++it) {
+        for (int a : it.value())
+            for (int b : it.value())
+                if (lineOf[a] != lineOf[b] && groups[b].core.top() - groups[a].core.bottom() >= height * 0.5)
+                    overTwo.insert(it.key());
+    }
     for (const Gap& g : inside) {
         const auto line = betweenOfLine.constFind(g.line);
         const double usual =
@@ -372,7 +409,7 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, int height, cons
         if (overTwo.contains(int(k))) {
             ++fit.hotspotsOverTwoItems;
             fit.hotspotsOverTwoItemsPositions.append(hotspots[qsizetype(k)].position);
-        } else if (!owns && under[k] * 10 < typical * 3) {
+        } else if (!owns && under[k] * 10 < typical) {
             ++fit.hotspotsWithoutPrint;
             fit.hotspotsWithoutPrintPositions.append(hotspots[qsizetype(k)].position);
         }
@@ -410,12 +447,15 @@ void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, con
     std::vector<int> letterAreas;
     for (const Group& g : groups)
         letterAreas.push_back(g.area);
-    const int typical = median(letterAreas);
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
     // Words of a verse stand closer than this; verses of one line stand apart by a loudspeaker at least.
-    const double verseGap = height * 3.0;
+    double speakerWidth = 0;
+    for (const QRectF& r : regions)
+        speakerWidth = std::max(speakerWidth, r.width());
+    const double verseGap = std::max(height * 3.0, speakerWidth * 1.5);
     auto verses = [&](const QList<int>& members) {
         QList<Item> found;
-        for (const QList<int>& piece : joinItems(groups, members, verseGap)) {
+        for (const QList<int>& piece : joinItems(groups, members, verseGap, false)) {
             const Item item = itemOf(groups, piece);
             if (item.area * 2 >= typical && std::max(item.box.width(), item.box.height()) * 20 >= height * 9)
                 found.append(item);
@@ -476,11 +516,12 @@ PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hots
     PageFit fit;
     const PageInk ink = suggest::readPageInk(picture);
     const int height = textHeight(ink.blobs);
-    const QList<Group> groups = printGroups(ink.blobs, height);
+    QList<InkBlob> print;
+    const QList<Group> groups = printGroups(ink.blobs, height, print);
     if (hotspotKindOf(pageId) == HotspotKind::Loudspeaker)
         judgeVerses(ink, groups, height, hotspots, fit);
     else
-        judgeItems(ink, groups, height, hotspots, fit);
+        judgeItems(ink, groups, print, height, hotspots, fit);
     return fit;
 }
 
