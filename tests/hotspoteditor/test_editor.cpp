@@ -268,7 +268,8 @@ void TestEditor::pages_showFoundAgainstNeeded()
     auto* pages = m_window->findChild<QListWidget*>(QStringLiteral("pages"));
     QCOMPARE(pages->count(), 62);
     waitForMarks();
-    QVERIFY2(pageLine(1).startsWith(QStringLiteral("01.1   9 / 9   ")), qPrintable(pageLine(1)));
+    // The fixture's page 01.1 is blank: nothing printed under its hotspots.
+    QCOMPARE(pageLine(1), QStringLiteral("01.1   9 / 9   ⚠ rasmga mos emas"));
     QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ? rasm o'qilmadi"));
     QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
     pages->setCurrentRow(11);
@@ -296,7 +297,7 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
     QCOMPARE(page.last().clip, QStringLiteral("01.1/07"));
     QCOMPARE(canvas().selected(), 9);
     waitForMarks();
-    QVERIFY2(!pageLine(1).contains(u'✗'), qPrintable(pageLine(1)));
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("⚠ rasmga mos emas")), qPrintable(pageLine(1)));
     QVERIFY(pageFindings(u"01.1", page).isEmpty());
 }
 
@@ -927,6 +928,11 @@ void TestEditor::pageStates_followThePicture()
     QCOMPARE(pageLine(12),
              QStringLiteral("04.1   %1 / 26   %2").arg(document().page(pageId).size()).arg(mark));
     QVERIFY2(findingsText().contains(finding), qPrintable(findingsText()));
+    if (picture == "sample" && geometry == "built-in") {
+        // The sample pages fit their built-in hotspots: none is marked.
+        for (int lesson = 1; lesson <= 62; ++lesson)
+            QVERIFY2(pageLine(lesson).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(lesson)));
+    }
 }
 
 void TestEditor::marks_comeFromTheFontThePackageNeeds()
