@@ -1006,8 +1006,9 @@ void TestEditor::fileChooser_speaksUzbek()
 {
     QFETCH(bool, saving);
     QFETCH(QString, accept);
+    writeFile(m_folder->filePath(QStringLiteral("eski.tsv")), "x\n");
     QFileDialog chooser(m_window.get(), QStringLiteral("x"), m_folder->path());
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    MessageBox::prepareChooser(chooser);
     if (saving)
         chooser.setAcceptMode(QFileDialog::AcceptSave);
     else
@@ -1023,6 +1024,13 @@ void TestEditor::fileChooser_speaksUzbek()
     QCOMPARE(columns, (QStringList{QStringLiteral("Nomi"), QStringLiteral("Hajmi"), QStringLiteral("Turi"),
                                    QStringLiteral("O'zgargan vaqti")}));
     QCOMPARE(chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Qayerda:"));
+    // What each entry is, in the "Turi" column.
+    QStringList types;
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row)
+        types << details->model()->index(row, 2, details->rootIndex()).data().toString();
+    types.sort();
+    QCOMPARE(types, (QStringList{QStringLiteral("Papka"), QStringLiteral("TSV fayli")}));
     auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(buttons);
     QStringList texts;

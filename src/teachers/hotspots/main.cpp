@@ -36,9 +36,9 @@ int main(int argc, char* argv[])
     if (folder.isEmpty()) {
         QFileDialog chooser(nullptr, QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
         chooser.setFileMode(QFileDialog::Directory);
-        chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        MessageBox::prepareChooser(chooser);
+        chooser.setOption(QFileDialog::ShowDirsOnly);
         chooser.setLabelText(QFileDialog::FileName, QStringLiteral("Papka:"));
-        chooser.resize(860, 520);
         // Where the package puts the courseware and its content.
         chooser.setDirectory(QFileInfo(QStringLiteral("/opt/saboq")).isDir() ? QStringLiteral("/opt/saboq")
                                                                              : QDir::homePath());

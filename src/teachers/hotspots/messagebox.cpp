@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -45,7 +46,28 @@ QString buttonText(QMessageBox::StandardButton button)
     }
 }
 
+// The kind of a file by its name, in Uzbek: the system's descriptions have no Uzbek.
+class UzbekFileTypes final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Papka");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Fayl") : QStringLiteral("%1 fayli").arg(suffix.toUpper());
+    }
+};
+
 } // namespace
+
+void MessageBox::prepareChooser(QFileDialog& chooser)
+{
+    static UzbekFileTypes types;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setIconProvider(&types);
+    chooser.resize(860, 520);
+}
 
 MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons, Button defaultButton,
@@ -121,11 +143,10 @@ QString MessageBox::saveFileName(QWidget* parent, const QString& title, const QS
     QFileDialog chooser(parent, title, suggested);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    prepareChooser(chooser);
     chooser.setNameFilter(QStringLiteral("Bosiladigan joylar jadvali (*.tsv)"));
     chooser.setDefaultSuffix(QStringLiteral("tsv"));
     chooser.selectFile(suggested);
-    chooser.resize(860, 520);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return {};
     return chooser.selectedFiles().constFirst();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace saboq::hotspots {
 
 // What "Suggest all pages" may touch besides the pages that need it.
@@ -36,6 +38,9 @@ public:
     static void list(QWidget* parent, const QString& text, const QStringList& lines);
     // The file to write a copy into; empty when the teacher cancels.
     static QString saveFileName(QWidget* parent, const QString& title, const QString& suggested);
+    // Readies a file chooser of the toolkit's own for a teacher: its "Type" column in Uzbek
+    // ("TSV fayli", "Papka") where the system's file type names would be English.
+    static void prepareChooser(QFileDialog& chooser);
     // false when the teacher cancels.
     static bool askSuggestAll(QWidget* parent, SuggestAllChoice* choice);
 
