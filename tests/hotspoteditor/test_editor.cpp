@@ -551,6 +551,7 @@ void TestEditor::readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere()
                  shown.front().contains(QStringLiteral("«Boshqa joyga saqlash»")),
              qPrintable(shown.front()));
     QVERIFY(!document().isModified());
+    QVERIFY2(statusText().contains(QStringLiteral("saqlab bo'lmaydi")), qPrintable(statusText()));
 
     QTest::mouseClick(&canvas(), Qt::LeftButton, {},
                       canvas().toCanvas(document().page(u"01.1").at(0).region.center()));

@@ -258,6 +258,13 @@ bool EditorWindow::openTable()
     }
     m_pages->setCurrentRow(0);
     refreshTitle();
+    if (opened.source == TableFile::Source::BuiltIn)
+        statusBar()->showMessage(
+            opened.error.isEmpty()
+                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
+                : QStringLiteral(
+                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
+    // Said last, so that the status line keeps it.
     warnIfReadOnly();
     if (!opened.unreadLines.isEmpty()) {
         QStringList lines;
@@ -274,12 +281,6 @@ bool EditorWindow::openTable()
                 .arg(lines.size()),
             lines);
     }
-    if (opened.source == TableFile::Source::BuiltIn)
-        statusBar()->showMessage(
-            opened.error.isEmpty()
-                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
-                : QStringLiteral(
-                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
     return true;
 }
 
