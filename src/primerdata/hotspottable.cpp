@@ -152,11 +152,11 @@ TableLineError lineError(int line, const QString& page, const Refusal& r)
     e.page = page;
     if (r.field < 0) {
         e.text = QStringLiteral("line %1: %2").arg(line).arg(r.text);
-        e.textUz = QStringLiteral("%1-qator: %2").arg(line).arg(r.textUz);
+        e.textUz = QStringLiteral("%1-satr: %2").arg(line).arg(r.textUz);
     } else {
         const QLatin1String name(kFieldNames[r.field]);
         e.text = QStringLiteral("line %1, field %2: %3").arg(line).arg(name, r.text);
-        e.textUz = QStringLiteral("%1-qator, «%2» maydoni: %3").arg(line).arg(name, r.textUz);
+        e.textUz = QStringLiteral("%1-satr, «%2» maydoni: %3").arg(line).arg(name, r.textUz);
     }
     return e;
 }
@@ -186,12 +186,12 @@ std::variant<Hotspot, Refusal> parseRow(QByteArrayView line)
 {
     if (line.contains('\0'))
         return Refusal{-1, QStringLiteral("holds a NUL byte, so the file is damaged or not a text file"),
-                       QStringLiteral("qatorda NUL bayt bor: fayl buzilgan yoki matn fayli emas")};
+                       QStringLiteral("satrda NUL bayt bor: fayl buzilgan yoki matn fayli emas")};
     const QList<QByteArrayView> fields = fieldsOf(line);
     if (fields.size() != 8) {
         if (line.isEmpty())
             return Refusal{-1, QStringLiteral("empty line, expected 8 tab-separated fields"),
-                           QStringLiteral("bo'sh qator; tab bilan ajratilgan 8 ta maydon kerak")};
+                           QStringLiteral("bo'sh satr; tab bilan ajratilgan 8 ta maydon kerak")};
         if (fields.size() > 8)
             return Refusal{-1, QStringLiteral("more than 8 tab-separated fields"),
                            QStringLiteral("tab bilan ajratilgan maydonlar 8 tadan ko'p")};
@@ -267,7 +267,7 @@ Refusal headerRefusal(QByteArrayView line)
 {
     if (line.contains('\0'))
         return Refusal{-1, QStringLiteral("holds a NUL byte, so the file is damaged or not a text file"),
-                       QStringLiteral("qatorda NUL bayt bor: fayl buzilgan yoki matn fayli emas")};
+                       QStringLiteral("satrda NUL bayt bor: fayl buzilgan yoki matn fayli emas")};
     if (QString::fromUtf8(line).simplified() == kHeaderShown)
         return Refusal{
             -1, QStringLiteral("the header's names are parted by spaces; they must be parted by tabs"),
@@ -276,7 +276,7 @@ Refusal headerRefusal(QByteArrayView line)
     if (std::holds_alternative<Hotspot>(parseRow(line)))
         return Refusal{-1,
                        QStringLiteral("the header '%1' is missing before the first row").arg(kHeaderShown),
-                       QStringLiteral("birinchi qatordan oldin '%1' sarlavhasi yo'q").arg(kHeaderShown)};
+                       QStringLiteral("birinchi satrdan oldin '%1' sarlavhasi yo'q").arg(kHeaderShown)};
     return Refusal{
         -1, QStringLiteral("expected the header '%1'").arg(kHeaderShown),
         QStringLiteral("sarlavha kutilgan edi: '%1' (nomlar tab bilan ajratilgan)").arg(kHeaderShown)};
@@ -314,12 +314,12 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
                 loneReturnNamed = true;
                 result.errors.append(lineError(
                     lineNumber, {},
-                    Refusal{-1,
-                            QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
-                                           "save the file with LF or CRLF line ends"),
-                            QStringLiteral(
-                                "qator faqat CR belgisi bilan tugaydi (eski Mac qator oxiri); faylni LF "
-                                "yoki CRLF qator oxirlari bilan saqlang")}));
+                    Refusal{
+                        -1,
+                        QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
+                                       "save the file with LF or CRLF line ends"),
+                        QStringLiteral("satr faqat CR belgisi bilan tugaydi (eski Mac satr oxiri); faylni LF "
+                                       "yoki CRLF satr oxirlari bilan saqlang")}));
             }
             start = end + 1;
         } else {
@@ -354,7 +354,7 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
                                       .arg(h.page)
                                       .arg(h.position)
                                       .arg(*previous),
-                                  QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-qator)")
+                                  QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-satr)")
                                       .arg(h.page)
                                       .arg(h.position)
                                       .arg(*previous)}));

@@ -76,7 +76,7 @@ struct TableLineError
     int line = 0;   // 1-based
     QString page;   // the line's page id, when it could be read
     QString text;   // English, naming the line: "line 52, field left: 'x177' is not a coordinate, ..."
-    QString textUz; // the same in Uzbek (Latin): "52-qator, «left» maydoni: ..."
+    QString textUz; // the same in Uzbek (Latin): "52-satr, «left» maydoni: ..."
 };
 
 struct HotspotTableLines

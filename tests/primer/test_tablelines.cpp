@@ -87,11 +87,11 @@ void TestTableLines::fileFaults_areNamedOrHarmless_data()
                                               << "" << 2;
     QTest::newRow("old Mac line ends")
         << cr << "line 1: the line ends in a carriage return alone (old Mac line ends)"
-        << "1-qator: qator faqat CR belgisi bilan tugaydi" << 2;
+        << "1-satr: satr faqat CR belgisi bilan tugaydi" << 2;
     QTest::newRow("NUL after the header")
         << kHeader + "\n" + QByteArray("\0", 1) + kRow1 + "\n" + kRow2 + "\n"
         << "line 2: holds a NUL byte"
-        << "2-qator: qatorda NUL bayt bor" << 1;
+        << "2-satr: satrda NUL bayt bor" << 1;
     QTest::newRow("UTF-16") << utf16 << "line 1: the file is UTF-16 text; save it as UTF-8"
                             << "fayl UTF-16 kodlashida saqlangan" << 0;
     QTest::newRow("header with spaces for tabs")
@@ -139,7 +139,7 @@ void TestTableLines::oneBadLine_keepsEveryOtherLine()
     QCOMPARE(e.line, 4);
     QCOMPARE(e.page, QStringLiteral("04.1"));
     QCOMPARE(e.textUz,
-             QStringLiteral("4-qator, «left» maydoni: '1O' koordinata emas: -100000 dan 100000 gacha "
+             QStringLiteral("4-satr, «left» maydoni: '1O' koordinata emas: -100000 dan 100000 gacha "
                             "butun son kerak (o'nlik raqamlar, manfiy sonning oldida minus)"));
     QCOMPARE(e.text, HotspotTable::parse(text).error);
 }
@@ -155,7 +155,7 @@ void TestTableLines::duplicatePosition_keepsTheFirst()
     QCOMPARE(read.errors.size(), 1);
     QCOMPARE(read.errors.first().line, 4);
     QCOMPARE(read.errors.first().textUz,
-             QStringLiteral("4-qator, «position» maydoni: 01.1-sahifada 2-o'rin allaqachon bor (3-qator)"));
+             QStringLiteral("4-satr, «position» maydoni: 01.1-sahifada 2-o'rin allaqachon bor (3-satr)"));
 }
 
 void TestTableLines::missingHeader_keepsTheFirstRow()
