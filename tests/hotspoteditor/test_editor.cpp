@@ -685,7 +685,7 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QVERIFY(!openEditor(m_folder->path(), m_writer));
     const QStringList refused = MessageBox::takeShown();
     QCOMPARE(refused.size(), 1);
-    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("2-qator")),
+    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("2-satr")),
              qPrintable(refused.front()));
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -719,7 +719,7 @@ void TestEditor::typoOnOneLine_opensEveryOtherLine_andMarksItsPage()
     QVERIFY(m_window);
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().contains(QStringLiteral("05.1-sahifa — %1-qator").arg(line)),
+    QVERIFY2(shown.front().contains(QStringLiteral("05.1-sahifa — %1-satr").arg(line)),
              qPrintable(shown.front()));
 
     // Every other line is there; the page that lost one is marked with its line and why.
@@ -728,9 +728,9 @@ void TestEditor::typoOnOneLine_opensEveryOtherLine_andMarksItsPage()
         if (page.pageId != "05.1")
             QCOMPARE(document().page(page.pageId), m_builtIn.page(page.pageId));
     }
-    QVERIFY2(pageLine(16).endsWith(QStringLiteral("✗ o'qilmagan qator")), qPrintable(pageLine(16)));
+    QVERIFY2(pageLine(16).endsWith(QStringLiteral("✗ o'qilmagan satr")), qPrintable(pageLine(16)));
     m_window->showPage(QStringLiteral("05.1"));
-    QVERIFY2(findingsText().contains(QStringLiteral("%1-qator").arg(line)), qPrintable(findingsText()));
+    QVERIFY2(findingsText().contains(QStringLiteral("%1-satr").arg(line)), qPrintable(findingsText()));
 
     // Mended by adding the hotspot again; the first save keeps the file it could not read whole.
     document().addHotspot(QStringLiteral("05.1"), third.region);

@@ -155,7 +155,7 @@ void TestTableFile::firstOverwrite_keepsTheOldFileBeside_data()
     QTest::newRow("written by hand") << handWritten << QByteArray() << "hotspots.tsv.bak";
     QTest::newRow("a line it could not read")
         << QByteArray(own + "oops\n") << QByteArray() << "hotspots.tsv.bak";
-    QTest::newRow("an older copy there") << handWritten << QByteArray("older\n") << "hotspots.tsv.bak.2";
+    QTest::newRow("an older copy there") << handWritten << QByteArray("older\n") << "hotspots.tsv.bak.1";
     QTest::newRow("the same copy there") << handWritten << handWritten << "hotspots.tsv.bak";
 }
 

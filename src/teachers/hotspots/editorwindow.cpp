@@ -271,15 +271,14 @@ bool EditorWindow::openTable()
         for (const UnreadLine& line : opened.unreadLines)
             lines << (line.page.isEmpty() ? line.textUz
                                           : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
-        MessageBox::list(
-            this,
-            QStringLiteral("%1 faylining %2 ta qatorini o'qib bo'lmadi. Qolgan hamma qatorlar "
-                           "ochildi; bu qatorlarning sahifalari ro'yxatda «o'qilmagan qator» deb "
-                           "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
-                           "nusxa bo'lib qoladi.")
-                .arg(m_file.path())
-                .arg(lines.size()),
-            lines);
+        MessageBox::list(this,
+                         QStringLiteral("%1 faylining %2 ta satrini o'qib bo'lmadi. Qolgan hamma satrlar "
+                                        "ochildi; bu satrlarning sahifalari ro'yxatda «o'qilmagan satr» deb "
+                                        "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
+                                        "nusxa bo'lib qoladi.")
+                             .arg(m_file.path())
+                             .arg(lines.size()),
+                         lines);
     }
     return true;
 }
@@ -422,8 +421,7 @@ void EditorWindow::noteUnreadLines(const QList<UnreadLine>& lines)
     m_unreadLines.clear();
     for (const UnreadLine& line : lines) {
         if (!line.page.isEmpty())
-            m_unreadLines[line.page]
-                << QStringLiteral("fayldagi %1-qator o'qilmadi: %2").arg(line.line).arg(line.textUz);
+            m_unreadLines[line.page] << QStringLiteral("fayldagi satr o'qilmadi: %1").arg(line.textUz);
     }
 }
 
@@ -438,7 +436,7 @@ void EditorWindow::refreshPage(const QString& pageId)
         m_notSuggested.remove(pageId);
     QString mark = pageStateMark(state);
     if (m_unreadLines.contains(pageId))
-        mark = QStringLiteral("✗ o'qilmagan qator");
+        mark = QStringLiteral("✗ o'qilmagan satr");
     else if (m_notSuggested.contains(pageId))
         mark = QStringLiteral("✗ taklif chiqmadi");
     QListWidgetItem* item = m_pages->item(record->lesson - 1);

@@ -205,10 +205,11 @@ QString TableFile::keepOld(QString* error)
     const FileStamp now = FileStamp::of(m_path);
     if (!now.exists || (!m_ownHash.isEmpty() && now.hash == m_ownHash))
         return {};
-    // hotspots.tsv.bak, then hotspots.tsv.bak.2, ...: an older copy is never written over, and
-    // a copy already holding these bytes is not made twice.
-    for (int n = 1;; ++n) {
-        const QString backup = m_path + (n == 1 ? QStringLiteral(".bak") : QStringLiteral(".bak.%1").arg(n));
+    // hotspots.tsv.bak, then hotspots.tsv.bak.1, ... (as the suggest command names them): an older
+    // copy is never written over, and a copy already holding these bytes is not made twice.
+    for (int n = 0;; ++n) {
+        const QString backup =
+            m_path + QStringLiteral(".bak") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
         if (QFileInfo::exists(backup)) {
             if (sha256(contentOf(backup)) == now.hash)
                 return backup;
