@@ -929,6 +929,14 @@ void TestEditor::pageStates_followThePicture()
     QCOMPARE(pageLine(12),
              QStringLiteral("04.1   %1 / 26   %2").arg(document().page(pageId).size()).arg(mark));
     QVERIFY2(findingsText().contains(finding), qPrintable(findingsText()));
+    if (picture == "none") {
+        // A picture copied in later is judged once its page is shown again.
+        drawSamplePages();
+        m_window->showPage(QStringLiteral("04.2"));
+        m_window->showPage(pageId);
+        waitForMarks();
+        QCOMPARE(pageLine(12), QStringLiteral("04.1   26 / 26   ✓ tayyor"));
+    }
     if (picture == "sample" && geometry == "built-in") {
         // The sample pages fit their built-in hotspots: none is marked.
         for (int lesson = 1; lesson <= 62; ++lesson)

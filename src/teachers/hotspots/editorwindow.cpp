@@ -561,6 +561,12 @@ void EditorWindow::showPage(const QString& pageId)
     QString missing;
     const QImage picture = pagePicture(pageId, &missing);
     m_canvas->showPage(pageId, picture, missing);
+    // A picture copied in since the page was judged without one is judged when its page is shown.
+    if (const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
+        verdict && !verdict->pictureRead && !picture.isNull()) {
+        m_judge->judge(pageId, m_document->page(pageId));
+        refreshPage(pageId);
+    }
     m_pageTitle->setText(QStringLiteral("%1-dars, %2-sahifa").arg(record->lesson).arg(pageId));
     applyZoom();
     refreshFindings();
