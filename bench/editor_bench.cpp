@@ -3,12 +3,24 @@
 // What the hotspot editor does for a teacher's hand, against decoding one page picture with
 // libjpeg-turbo alone (which it does on every page it shows): (a) one edit on the fullest page
 // (11.3, 65 hotspots), with its clips settled again and the page's rules judged, as after every
-// change; (b) saving the whole table atomically (written beside the file, then renamed over it).
+// change; (b) saving the whole table atomically (written beside the file, then renamed over it);
+// (c) judging all 62 pages of a folder of made-up scans against their pictures, as the editor does
+// after opening a folder: the work of it on one thread against decoding the 62 pictures alone, the
+// time until every page is judged with the editor's workers, and how long the interface thread is
+// held while it asks for all 62.
 #include "benchsupport.h"
+#include "contentfiles.h"
 #include "hotspotdocument.h"
+#include "hotspotsuggest/pagefit.h"
+#include "media/pictures/picture.h"
+#include "pagejudge.h"
+#include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
 #include "tablefile.h"
 
+#include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,8 +28,77 @@ using namespace saboq;
 using namespace saboq::bench;
 using namespace saboq::hotspots;
 
-int main()
+namespace {
+
+// (c): the ratios of judging a folder's 62 pages against decoding their 62 pictures.
+int judgeAllPages()
 {
+    QTemporaryDir folder;
+    const HotspotTable builtIn = HotspotTable::readEmbedded().table;
+    const QHash<QString, QString> items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
+    if (scanned::scanFonts().isEmpty() || items.isEmpty()) {
+        std::fprintf(stderr, "editor_bench: no scan fonts or item texts\n");
+        return 1;
+    }
+    QDir().mkpath(folder.filePath(QStringLiteral("Images/Muallim")));
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        scanned::ScanStyle style;
+        style.seed = quint32(page.lesson);
+        QFile out(pictureFile(folder.path(), page.pageId));
+        const QByteArray jpeg = scanned::scanPage(page.pageId, builtIn.page(page.pageId), items, style).jpeg;
+        if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size())
+            return 1;
+    }
+    const auto picture = [&](const QString& pageId, QString*) {
+        return loadPictureFile(pictureFile(folder.path(), pageId)).image;
+    };
+    const auto fit = [](const QImage& image, const QString& pageId, const QList<Hotspot>& hotspots) {
+        const PageFit f = judgePageFit(image, pageId, hotspots);
+        return FitVerdict{true, {}, f.fits(), f.problemsUz()};
+    };
+
+    constexpr int kRuns = 5;
+    std::vector<double> decode, oneThread, workers, asking;
+    for (int run = 0; run < kRuns; ++run) {
+        decode.push_back(millisecondsOf([&] {
+            for (const PageRecord& page : PageCatalogue::pages())
+                (void)picture(page.pageId, nullptr);
+        }));
+        oneThread.push_back(millisecondsOf([&] {
+            for (const PageRecord& page : PageCatalogue::pages())
+                (void)fit(picture(page.pageId, nullptr), page.pageId, builtIn.page(page.pageId));
+        }));
+        PageJudge judge(picture, fit);
+        QElapsedTimer all;
+        all.start();
+        asking.push_back(millisecondsOf([&] {
+            for (const PageRecord& page : PageCatalogue::pages())
+                judge.judge(page.pageId, builtIn.page(page.pageId));
+        }));
+        judge.waitForAll();
+        workers.push_back(all.nsecsElapsed() / 1e6);
+        for (const PageRecord& page : PageCatalogue::pages()) {
+            if (!judge.verdict(page.pageId)) {
+                std::fprintf(stderr, "editor_bench: page %s was not judged\n", qPrintable(page.pageId));
+                return 1;
+            }
+        }
+    }
+    const double d = median(decode), o = median(oneThread), w = median(workers), a = median(asking);
+    std::printf("the 62 scans decoded by the picture loader (reference): %.1f ms (%.1f ms a page)\n", d,
+                d / 62);
+    std::printf("all 62 judged, decode and analysis, on one thread:      %.2fx (%.1f ms)\n", o / d, o);
+    std::printf("all 62 judged by the editor's workers, until the last:  %.2fx (%.1f ms)\n", w / d, w);
+    std::printf("the interface thread held while asking for all 62:      %.4fx of one decode (%.3f ms)\n",
+                a / (d / 62), a);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv); // the scans are printed with fonts
     QTemporaryDir folder;
     const QString page = folder.filePath(QStringLiteral("page.jpeg"));
     QFile picture(page);
@@ -54,5 +135,5 @@ int main()
     std::printf("one 856 x 536 page decoded by libjpeg (reference): %.2f ms\n", d);
     std::printf("one edit on page 11.3, settled and judged:        %.3fx (%.3f ms)\n", e / d, e);
     std::printf("the whole table saved atomically (1,583 rows):    %.3fx (%.3f ms)\n", s / d, s);
-    return 0;
+    return judgeAllPages();
 }

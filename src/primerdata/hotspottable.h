@@ -31,10 +31,13 @@ struct Hotspot
 };
 
 struct HotspotTableResult;
+struct HotspotTableLines;
 
 // The hotspots of all primer pages, as read from a tab-separated table with one row per hotspot:
 //   page  position  left  top  width  height  kind  clip
-// under a header line of those names; kind is "invisible" or "loudspeaker". The table is kept in
+// under a header line of those names; kind is "invisible" or "loudspeaker". Numbers are decimal
+// digits with a minus sign before a negative one, leading zeros allowed. Lines end in LF or CRLF and
+// a UTF-8 byte-order mark is skipped, as a teacher's text editor may write them. The table is kept in
 // catalogue page order and, within a page, in list order.
 class HotspotTable final
 {
@@ -56,12 +59,32 @@ public:
 
     // Strict: any damage yields an error naming the line and the field, never a partial table.
     static HotspotTableResult parse(QByteArrayView text);
+    // Lenient, for a teacher mending a table: every row that can be read, and every line that cannot
+    // with its reason. Its first error is the strict parse's error.
+    static HotspotTableLines parseLines(QByteArrayView text);
     static HotspotTableResult read(const QString& fileName);
     static HotspotTableResult readEmbedded();
 
 private:
     QList<Hotspot> m_hotspots;
     QHash<QString, int> m_lines; // "page/position" -> line
+};
+
+// A line of a table that could not be read, or a fault of the whole file (a wrong encoding).
+struct TableLineError
+{
+    int line = 0;   // 1-based
+    QString page;   // the line's page id, when it could be read
+    QString text;   // English, naming the line: "line 52, field left: 'x177' is not a coordinate, ..."
+    QString textUz; // the same in Uzbek (Latin): "52-satr, «left» maydoni: ..."
+};
+
+struct HotspotTableLines
+{
+    HotspotTable table;           // the rows that could be read, with their lines
+    QList<TableLineError> errors; // in line order
+
+    bool whole() const { return errors.isEmpty(); }
 };
 
 struct HotspotTableResult

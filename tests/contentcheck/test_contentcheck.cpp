@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,21 +30,6 @@ QString local(const QString& contentPath)
     return QString(contentPath).replace(u'\\', u'/');
 }
 
-// A noisy 32 x 32 picture, so its scan is long enough to cut in half.
-QByteArray tinyJpeg()
-{
-    QImage image(32, 32, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, random.generate() | 0xff000000u);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -54,18 +38,25 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Every expected file in place: one short tone for every clip, one picture for every page.
-void fillFolder(const QString& folder)
+QByteArray readAll(const QString& path)
 {
-    QFile tone(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/tone440.mp3"));
-    QVERIFY2(tone.open(QIODevice::ReadOnly), qPrintable(tone.fileName()));
-    const QByteArray clip = tone.readAll();
-    const QByteArray picture = tinyJpeg();
-    QVERIFY(!picture.isEmpty());
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every expected file in place: one short tone for every clip, the sample page ./run draws for every
+// page (so its built-in hotspots fit it), a line of HTML for every document.
+void fillFolder(const QString& folder, const QString& samplePages)
+{
+    const QByteArray clip =
+        readAll(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/tone440.mp3"));
+    QVERIFY(!clip.isEmpty());
     for (const ContentFile& file : expectedContent()) {
-        const QByteArray bytes = file.kind == ContentKind::Clip      ? clip
-                                 : file.kind == ContentKind::Picture ? picture
-                                                                     : QByteArray("<p>sample</p>");
+        const QByteArray bytes = file.kind == ContentKind::Clip ? clip
+                                 : file.kind == ContentKind::Picture
+                                     ? readAll(samplePages + u'/' + local(file.path))
+                                     : QByteArray("<p>sample</p>");
+        QVERIFY2(!bytes.isEmpty(), qPrintable(file.path));
         writeFile(folder + u'/' + local(file.path), bytes);
     }
 }
@@ -129,6 +120,7 @@ class TestContentCheck final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
 
     void expectedContent_isEveryFileOfEveryCourse();
@@ -141,17 +133,28 @@ private slots:
     void checker_reportsTheFolderGeometry_data();
     void checker_reportsTheFolderGeometry();
     void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
+    void checker_warnsOfPagesWhoseHotspotsDoNotFit();
 
 private:
+    QTemporaryDir m_samplePages;
     std::optional<QTemporaryDir> m_dir;
     SdlAudioService m_audio;
 };
+
+void TestContentCheck::initTestCase()
+{
+    QProcess tool;
+    tool.start(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),
+               {QStringLiteral(SABOQ_HOTSPOTS_TSV), QStringLiteral(SABOQ_ITEMS_TSV), m_samplePages.path()});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+}
 
 void TestContentCheck::init()
 {
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
-    fillFolder(m_dir->path());
+    fillFolder(m_dir->path(), m_samplePages.path());
 }
 
 void TestContentCheck::expectedContent_isEveryFileOfEveryCourse()
@@ -165,7 +168,7 @@ void TestContentCheck::expectedContent_isEveryFileOfEveryCourse()
     }
     QCOMPARE(paths.size(), files.size());
     QCOMPARE(files.size(), 1 + 62 + 1463 + 37 + 52);
-    QCOMPARE(counts.value({"Opening", ContentKind::Clip}), 1);
+    QCOMPARE(counts.value({"Ochilish", ContentKind::Clip}), 1);
     QCOMPARE(counts.value({"Ikkinchi muallim", ContentKind::Picture}), PageCatalogue::kLessonCount);
     QCOMPARE(counts.value({"Ikkinchi muallim", ContentKind::Clip}), 1463);
     QCOMPARE(counts.value({"Tajwid", ContentKind::Document}), 37);
@@ -191,10 +194,9 @@ void TestContentCheck::completeFolder_hasNoFindings()
     QCOMPARE(report.checked, 1615);
     QCOMPARE(lastProgress, 1615);
     QCOMPARE(QDir::currentPath(), before);
-    QCOMPARE(
-        summaryLine(report),
-        QStringLiteral("Content of %1: 1,615 files checked, none missing or damaged: the folder is complete.")
-            .arg(QDir::toNativeSeparators(m_dir->path())));
+    QCOMPARE(summaryLine(report),
+             QStringLiteral("%1: 1 615 ta fayl tekshirildi, yo'q yoki buzilgani yo'q: papka to'liq.")
+                 .arg(QDir::toNativeSeparators(m_dir->path())));
 }
 
 void TestContentCheck::damagedFile_isNamedWithItsProblem_data()
@@ -203,36 +205,42 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("course");
     QTest::addColumn<ContentProblem>("problem");
+    QTest::addColumn<QString>("detail");
 
-    QTest::newRow("clip deleted") << kClip << "delete"
-                                  << "Ikkinchi muallim" << ContentProblem::Missing;
-    QTest::newRow("clip of text") << kClip << "text"
-                                  << "Ikkinchi muallim" << ContentProblem::Damaged;
-    QTest::newRow("opening recitation empty") << "Basm.mp3"
-                                              << "empty"
-                                              << "Opening" << ContentProblem::Damaged;
-    QTest::newRow("clip a folder") << kClip << "folder"
-                                   << "Ikkinchi muallim" << ContentProblem::Unreadable;
-    QTest::newRow("picture truncated") << kPicture << "truncate"
-                                       << "Ikkinchi muallim" << ContentProblem::PartlyDamaged;
-    QTest::newRow("picture of text") << kPicture << "text"
-                                     << "Ikkinchi muallim" << ContentProblem::Damaged;
-    QTest::newRow("picture deleted") << kPicture << "delete"
-                                     << "Ikkinchi muallim" << ContentProblem::Missing;
+    const QString primer = QStringLiteral("Ikkinchi muallim");
+    QTest::newRow("clip deleted") << kClip << "delete" << primer << ContentProblem::Missing << "";
+    QTest::newRow("clip of text") << kClip << "text" << primer << ContentProblem::Damaged
+                                  << "MP3 emas: bu matn fayli";
+    QTest::newRow("opening recitation empty")
+        << "Basm.mp3"
+        << "empty"
+        << "Ochilish" << ContentProblem::Damaged << "MP3 emas: bu bo'sh fayl";
+    QTest::newRow("clip a folder") << kClip << "folder" << primer << ContentProblem::Unreadable
+                                   << "papka, fayl emas";
+    QTest::newRow("picture truncated")
+        << kPicture << "truncate" << primer << ContentProblem::PartlyDamaged << "";
+    QTest::newRow("picture of text") << kPicture << "text" << primer << ContentProblem::Damaged
+                                     << "JPEG emas: bu matn fayli";
+    QTest::newRow("picture a PNG named .jpeg")
+        << kPicture << "png" << primer << ContentProblem::Damaged << "JPEG emas: bu PNG rasm";
+    QTest::newRow("picture a JPEG cut in its header")
+        << kPicture << "header" << primer << ContentProblem::Damaged
+        << "JPEG fayli buzilgan, uni ochib bo'lmaydi (libjpeg xatosi #";
+    QTest::newRow("picture deleted") << kPicture << "delete" << primer << ContentProblem::Missing << "";
     QTest::newRow("document renamed") << kDocument << "rename"
-                                      << "Tajwid" << ContentProblem::Missing;
+                                      << "Tajwid" << ContentProblem::Missing << "";
     // Each would have hung the check (a pipe in open(), /dev/zero in the read) before.
-    QTest::newRow("clip a named pipe") << kClip << "fifo"
-                                       << "Ikkinchi muallim" << ContentProblem::Unreadable;
-    QTest::newRow("picture a link to /dev/zero") << kPicture << "zero"
-                                                 << "Ikkinchi muallim" << ContentProblem::Unreadable;
-    QTest::newRow("document a named pipe") << kDocument << "fifo"
-                                           << "Tajwid" << ContentProblem::Unreadable;
-    QTest::newRow("clip a dangling link") << kClip << "dangling"
-                                          << "Ikkinchi muallim" << ContentProblem::Missing;
+    QTest::newRow("clip a named pipe") << kClip << "fifo" << primer << ContentProblem::Unreadable
+                                       << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("picture a link to /dev/zero") << kPicture << "zero" << primer << ContentProblem::Unreadable
+                                                 << "belgili qurilmaga havola, fayl emas";
+    QTest::newRow("document a named pipe") << kDocument << "fifo" << "Tajwid" << ContentProblem::Unreadable
+                                           << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("clip a dangling link") << kClip << "dangling" << primer << ContentProblem::Missing
+                                          << "mavjud bo'lmagan faylga havola";
     QTest::newRow("document empty") << "HTML/Mabda-ul-qiroat1/52.htm"
                                     << "empty"
-                                    << "O'qish asoslari" << ContentProblem::Damaged;
+                                    << "O'qish asoslari" << ContentProblem::Damaged << "bo'sh fayl";
 }
 
 void TestContentCheck::damagedFile_isNamedWithItsProblem()
@@ -241,26 +249,32 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem()
     QFETCH(QString, damage);
     QFETCH(QString, course);
     QFETCH(ContentProblem, problem);
+    QFETCH(QString, detail);
 
     const QString file = m_dir->filePath(path);
-    if (damage == "delete")
+    if (damage == "delete") {
         QVERIFY(QFile::remove(file));
-    else if (damage == "rename")
+    } else if (damage == "rename") {
         QVERIFY(QFile::rename(file, file + u'l'));
-    else if (damage == "text")
+    } else if (damage == "text") {
         writeFile(file, "not a sound nor a picture\n");
-    else if (damage == "empty")
+    } else if (damage == "empty") {
         writeFile(file, {});
-    else if (damage == "truncate")
+    } else if (damage == "truncate") {
         truncateJpeg(file);
-    else if (damage == "folder")
+    } else if (damage == "folder") {
         QVERIFY(QFile::remove(file) && QDir().mkpath(file));
-    else if (damage == "fifo")
+    } else if (damage == "fifo") {
         QVERIFY(QFile::remove(file) && ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
-    else if (damage == "zero")
+    } else if (damage == "zero") {
         QVERIFY(QFile::remove(file) && QFile::link(QStringLiteral("/dev/zero"), file));
-    else if (damage == "dangling")
+    } else if (damage == "dangling") {
         QVERIFY(QFile::remove(file) && QFile::link(file + QStringLiteral(".gone"), file));
+    } else if (damage == "png") {
+        QVERIFY(QImage(file).save(file, "PNG"));
+    } else if (damage == "header") {
+        writeFile(file, readAll(file).first(30));
+    }
 
     const ContentReport report = checkContent(m_dir->path(), expectedContent(), m_audio);
     const QFileInfo info(path);
@@ -269,6 +283,8 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem()
     QVERIFY2(findings(report) == expected, qPrintable(describe(findings(report))));
     QCOMPARE(report.checked, 1615);
     QCOMPARE(report.missing() + report.damaged(), 1);
+    const QString found = report.findings.first().detail;
+    QVERIFY2(detail.isEmpty() ? found.isEmpty() : found.startsWith(detail), qPrintable(found));
 }
 
 void TestContentCheck::missingFolder_isOneLine()
@@ -284,10 +300,10 @@ void TestContentCheck::missingFolder_isOneLine()
     QCOMPARE(report.missing(), files + 1);
     QCOMPARE(describeReport(report),
              QStringLiteral("Ikkinchi muallim — Muallim(sound)/08.1:\n"
-                            "  missing: all %1 files of this folder\n"
+                            "  yo'q: bu papkadagi %1 ta faylning hammasi\n"
                             "Ikkinchi muallim — Muallim(sound)/08.2:\n"
-                            "  missing: 08.2.01.mp3\n"
-                            "Content of %2: 1,615 files checked, %3 missing, 0 damaged.\n")
+                            "  yo'q: 08.2.01.mp3\n"
+                            "%2: 1 615 ta fayl tekshirildi, %3 tasi yo'q, 0 tasi buzilgan.\n")
                  .arg(files)
                  .arg(QDir::toNativeSeparators(m_dir->path()))
                  .arg(files + 1));
@@ -297,7 +313,7 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
 {
     const RunResult complete = runChecker(m_dir->path());
     QCOMPARE(complete.exitCode, 0);
-    QVERIFY2(complete.out.endsWith("the folder is complete.\n"), qPrintable(complete.out));
+    QVERIFY2(complete.out.endsWith("papka to'liq.\n"), qPrintable(complete.out));
     QCOMPARE(complete.out.count(u'\n'), 2); // the folder's hotspot geometry, then the summary
     QCOMPARE(complete.err, QString());
 
@@ -308,16 +324,17 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
     const RunResult broken = runChecker(m_dir->path());
     QCOMPARE(broken.exitCode, 1);
     QCOMPARE(broken.err, QString());
-    const QString expected = QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: none; the built-in "
-                                            "hotspot geometry is in use.\n"
-                                            "Ikkinchi muallim — Images/Muallim:\n"
-                                            "  damaged (decodes only in part): 04.1.jpeg\n"
-                                            "Ikkinchi muallim — Muallim(sound)/08.1:\n"
-                                            "  missing: 08.1.06.mp3\n"
-                                            "Tajwid — HTML/Tajwid:\n"
-                                            "  missing: 07.Qir. & Tajw. ilmi.htm\n"
-                                            "Content of %1: 1,615 files checked, 2 missing, 1 damaged.\n")
-                                 .arg(QDir::toNativeSeparators(m_dir->path()));
+    const QString expected =
+        QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: yo'q; dasturning ichki "
+                       "jadvali ishlatiladi.\n"
+                       "Ikkinchi muallim — Images/Muallim:\n"
+                       "  buzilgan (faqat bir qismi ochiladi): 04.1.jpeg\n"
+                       "Ikkinchi muallim — Muallim(sound)/08.1:\n"
+                       "  yo'q: 08.1.06.mp3\n"
+                       "Tajwid — HTML/Tajwid:\n"
+                       "  yo'q: 07.Qir. & Tajw. ilmi.htm\n"
+                       "%1: 1 615 ta fayl tekshirildi, 2 tasi yo'q, 1 tasi buzilgan.\n")
+            .arg(QDir::toNativeSeparators(m_dir->path()));
     QCOMPARE(broken.out, expected);
 }
 
@@ -327,8 +344,7 @@ void TestContentCheck::checker_refusesAFolderThatDoesNotExist()
     const RunResult result = runChecker(folder);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err,
-             QStringLiteral("The content folder %1 does not exist.\n").arg(QDir::toNativeSeparators(folder)));
+    QCOMPARE(result.err, QStringLiteral("Tarkib papkasi yo'q: %1\n").arg(QDir::toNativeSeparators(folder)));
 }
 
 void TestContentCheck::checker_reportsTheFolderGeometry_data()
@@ -337,19 +353,26 @@ void TestContentCheck::checker_reportsTheFolderGeometry_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("report");
     const QString head = QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: ");
-    QTest::newRow("absent") << QByteArrayList() << 0 << head + "none; the built-in hotspot geometry is in use.\n";
-    QTest::newRow("valid, a hotspot moved") << QByteArrayList{"01.1\t7\t279\t", "01.1\t7\t350\t"} << 0
-                                            << head + "valid; the courseware uses its hotspot geometry.\n";
+    QTest::newRow("absent") << QByteArrayList() << 0
+                            << head + "yo'q; dasturning ichki jadvali ishlatiladi.\n";
+    QTest::newRow("valid, a hotspot moved a little")
+        << QByteArrayList{"01.1\t7\t279\t", "01.1\t7\t281\t"} << 0
+        << head + "to'g'ri; dastur shu jadvaldagi joylarni ishlatadi.\n";
     QTest::newRow("each broken rule")
         << QByteArrayList{"\t01.1/07\n", "\t01.1/08\n", "16.3\t1\t55\t12\t17\t16\tloudspeaker\t17.3/02\n", ""}
         << 1
-        << head + "the courseware will not start with this hotspot geometry:\n"
-                  "  line 8: page 01.1, row 3, place 1 (hotspot 7) plays 01.1/08; the reading order needs 01.1/07 "
-                  "there.\n"
-                  "  page 16.3 has 12 loudspeakers; its verses need 13.\n";
-    QTest::newRow("a damaged line") << QByteArrayList{"01.1\t2\t196\t", "01.1\t2\t\t196\t"} << 1
-                                    << head + "the courseware will not start with this hotspot geometry:\n"
-                                              "  line 3: more than 8 tab-separated fields\n";
+        << head +
+               "bu jadval bilan dastur ishga tushmaydi:\n"
+               "  8-satr: 01.1-sahifa, 3-qator, 1-o'rin (7-joy) 01.1/08 ovozini chaladi; o'qish tartibida bu "
+               "yerda 01.1/07 kerak.\n"
+               "  16.3-sahifada 12 ta karnay bor; oyatlari uchun 13 ta kerak.\n";
+    QTest::newRow("two damaged lines, each named")
+        << QByteArrayList{"01.1\t2\t196\t", "01.1\t2\t\t196\t", "04.1\t1\t", "04.1\t1\tx"} << 1
+        << head +
+               "bu jadval bilan dastur ishga tushmaydi:\n"
+               "  3-satr: tab bilan ajratilgan maydonlar 8 tadan ko'p\n"
+               "  239-satr, «left» maydoni: 'x98' koordinata emas: -100000 dan 100000 gacha butun son kerak "
+               "(o'nlik raqamlar, manfiy sonning oldida minus)\n";
 }
 
 void TestContentCheck::checker_reportsTheFolderGeometry()
@@ -367,7 +390,7 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
     QTEST(result.exitCode, "exitCode");
     QFETCH(QString, report);
     QCOMPARE(result.out.left(report.size()), report);
-    QVERIFY2(result.out.endsWith(QStringLiteral("the folder is complete.\n")), qPrintable(result.out));
+    QVERIFY2(result.out.endsWith(QStringLiteral("papka to'liq.\n")), qPrintable(result.out));
     QCOMPARE(result.err, QString());
 }
 
@@ -385,22 +408,54 @@ void TestContentCheck::checker_listsFilesFoundInAnotherLetterCaseAndPasses()
     QCOMPARE(found.err, QString());
     const QString folder = QDir::toNativeSeparators(m_dir->path());
     QCOMPARE(found.out,
-             QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: none; the built-in hotspot geometry is "
-                            "in use.\n"
-                            "Found with other letter case (the courseware finds them; renaming makes sure):\n"
-                            "  Images/Muallim/04.1.JPEG: asked for as 04.1.jpeg\n"
-                            "  MUALLIM(SOUND): asked for as Muallim(sound)\n"
-                            "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: asked for as 07.Qir. & Tajw. ilmi.htm\n"
-                            "Content of %1: 1,615 files checked, none missing or damaged, 1,465 found "
-                            "with other letter case: the folder is complete.\n")
+             QStringLiteral(
+                 "Ikkinchi muallim — Images/Muallim/hotspots.tsv: yo'q; dasturning ichki jadvali "
+                 "ishlatiladi.\n"
+                 "Boshqa katta-kichik harf bilan topildi (dastur ularni topadi; nomini tuzatsangiz, aniq "
+                 "bo'ladi):\n"
+                 "  Images/Muallim/04.1.JPEG: so'ralgan nomi 04.1.jpeg\n"
+                 "  MUALLIM(SOUND): so'ralgan nomi Muallim(sound)\n"
+                 "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: so'ralgan nomi 07.Qir. & Tajw. ilmi.htm\n"
+                 "%1: 1 615 ta fayl tekshirildi, yo'q yoki buzilgani yo'q, 1 465 tasi boshqa katta-kichik "
+                 "harf bilan topildi: papka to'liq.\n")
                  .arg(folder));
 
     QVERIFY(QFile::remove(m_dir->filePath("MUALLIM(SOUND)/08.1/08.1.06.mp3")));
     const RunResult missing = runChecker(m_dir->path());
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.out.contains(
-                 QStringLiteral("\nIkkinchi muallim — Muallim(sound)/08.1:\n  missing: 08.1.06.mp3\n")),
+                 QStringLiteral("\nIkkinchi muallim — Muallim(sound)/08.1:\n  yo'q: 08.1.06.mp3\n")),
              qPrintable(missing.out));
+}
+
+// A page picture that is sound but does not carry the print where its hotspots are is a warning: the
+// courseware starts and plays, so the exit code is what the rest of the check gives.
+void TestContentCheck::checker_warnsOfPagesWhoseHotspotsDoNotFit()
+{
+    QImage blank(856, 536, QImage::Format_RGB32);
+    blank.fill(QColor(0xFB, 0xF6, 0xE6));
+    QVERIFY(blank.save(m_dir->filePath(kPicture), "JPEG"));
+    // The folder's own table moves a loudspeaker of 16.3 from the left end of its verse to the page's
+    // right edge, within the rules.
+    QByteArray table = HotspotTable::readEmbedded().table.toTsv();
+    QVERIFY(table.contains("16.3\t4\t57\t69\t"));
+    table.replace("16.3\t4\t57\t69\t", "16.3\t4\t400\t69\t");
+    writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), table);
+
+    const RunResult result = runChecker(m_dir->path());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(
+        result.out.contains(QStringLiteral(
+            "Ikkinchi muallim — 2 ta sahifada bosiladigan joylar rasmdagi yozuvga tushmaydi (ogohlantirish; "
+            "saboq-hotspots bilan moslang):\n"
+            "  04.1: 26 ta joy ostida yozuv yo'q\n"
+            "  16.3: 1 ta yozuv ustida joy yo'q; 1 ta joy ostida yozuv yo'q\n")),
+        qPrintable(result.out));
+    QVERIFY(result.out.endsWith(QStringLiteral("papka to'liq.\n")));
+
+    // With a file missing too, the exit code is the missing file's.
+    QVERIFY(QFile::remove(m_dir->filePath(kClip)));
+    QCOMPARE(runChecker(m_dir->path()).exitCode, 1);
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

@@ -120,9 +120,9 @@ cp -r "$(content_folder)/." "$root/opt/saboq/"
 status=0
 report=$(cd "$e2e_work" && "$root/usr/bin/saboq-check" "$root/opt/saboq") || status=$?
 [[ $status == 1 ]] || fail "the installed saboq-check ended with $status on an incomplete folder: $report"
-[[ $report == *"hotspots.tsv: none; the built-in hotspot geometry is in use."* ]] ||
+[[ $report == *"hotspots.tsv: yo'q; dasturning ichki jadvali ishlatiladi."* ]] ||
     fail "the installed saboq-check did not report the geometry: $report"
-[[ $(tail -n 1 <<<"$report") == "Content of $root/opt/saboq: 1,615 files checked, 1,613 missing, 0 damaged." ]] ||
+[[ $(tail -n 1 <<<"$report") == "$root/opt/saboq: 1 615 ta fayl tekshirildi, 1 613 tasi yo'q, 0 tasi buzilgan." ]] ||
     fail "the installed saboq-check ends: $(tail -n 1 <<<"$report")"
 
 # The launcher started elsewhere finds the program and its content in SABOQ_CONTENT.

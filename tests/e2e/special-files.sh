@@ -36,15 +36,15 @@ put() {
     esac
 }
 
-# What each program must say for each kind; the courseware's box is checked in-process, since its
-# text cannot be read from outside.
+# What each program must say for each kind, in Uzbek as the teachers' tools speak; the courseware's
+# box is checked in-process, since its text cannot be read from outside.
 declare -A text=(
-    [fifo]="a named pipe (FIFO), not a file"
-    [endless-fifo]="a named pipe (FIFO), not a file"
-    [socket]="a socket, not a file"
-    [dev-zero]="a link to a character device, not a file"
-    [dangling-link]="a link to a file that does not exist"
-    [folder]="a folder, not a file"
+    [fifo]="nomli kanal (FIFO), fayl emas"
+    [endless-fifo]="nomli kanal (FIFO), fayl emas"
+    [socket]="soket, fayl emas"
+    [dev-zero]="belgili qurilmaga havola, fayl emas"
+    [dangling-link]="mavjud bo'lmagan faylga havola"
+    [folder]="papka, fayl emas"
 )
 kinds=(fifo endless-fifo socket dev-zero dangling-link folder)
 

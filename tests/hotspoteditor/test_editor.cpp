@@ -8,17 +8,31 @@
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
+#include "pagejudge.h"
 #include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
+#include "toolkittranslation.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QRawFont>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <cerrno>
 #include <unistd.h>
 
 using namespace saboq;
@@ -30,10 +44,7 @@ namespace {
 class FullDiskWriter final : public FileWriter
 {
 public:
-    QString write(const QString&, const QByteArray&) override
-    {
-        return QStringLiteral("No space left on device");
-    }
+    QString write(const QString&, const QByteArray&) override { return fileErrorUz(ENOSPC); }
 };
 
 QByteArray contentOf(const QString& path)
@@ -90,11 +101,14 @@ class TestEditor final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MessageBox::setAnswerUnexpected(true); }
+    void initTestCase();
     void init();
     void cleanup();
 
     void pages_showFoundAgainstNeeded();
+    void pageStates_followThePicture_data();
+    void pageStates_followThePicture();
+    void marks_comeFromTheFontThePackageNeeds();
     void deleteThenDraw_givesThePageItsClipBack();
     void dragAndHandles_moveAndResize_data();
     void dragAndHandles_moveAndResize();
@@ -104,13 +118,23 @@ private slots:
     void brokenTable_savesButWarns();
     void failedSave_losesNeitherFileNorEdits_data();
     void failedSave_losesNeitherFileNorEdits();
-    void changedOnDisk_refusesToSave();
+    void changedOnDisk_offersReloadOverwriteOrCopy_data();
+    void changedOnDisk_offersReloadOverwriteOrCopy();
+    void readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere();
+    void usualKeys_redoZoomAndCancelADrag();
+    void densePage_noLabelCoversANumber_data();
+    void densePage_noLabelCoversANumber();
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
+    void typoOnOneLine_opensEveryOtherLine_andMarksItsPage();
     void suggestPage_isOneUndoableStep();
     void suggestAll_isOneUndoableStep();
+    void suggestAll_leavesHandChangedAndFittingPagesAlone_data();
+    void suggestAll_leavesHandChangedAndFittingPagesAlone();
     void doubleClick_playsTheClip_missingClipSaysSo();
     void missingPicture_saysSoOnThePage();
+    void fileChooser_speaksUzbek_data();
+    void fileChooser_speaksUzbek();
 
 private:
     // A window over folder, open at page 01.1 at 200 %.
@@ -121,8 +145,14 @@ private:
     void drag(QPoint fromDesign, QPoint toDesign);
     QString findingsText() const;
     QString pageLine(int lesson) const;
+    QString statusText() const { return m_window->statusBar()->currentMessage(); }
     // The 62 sample pages in the folder, each item printed under its built-in hotspot.
     void drawSamplePages();
+    // A scan of the page whose print lies off its built-in hotspots, saved as its picture; its
+    // items' true places.
+    QList<Hotspot> drawMovedScan(const QString& pageId);
+    void reopen();
+    void waitForMarks() { m_window->judge().waitForAll(); }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     SdlAudioService m_audio;
@@ -130,6 +160,12 @@ private:
     std::unique_ptr<EditorWindow> m_window;
     HotspotTable m_builtIn;
 };
+
+void TestEditor::initTestCase()
+{
+    MessageBox::setAnswerUnexpected(true);
+    QVERIFY(installToolkitTranslation(*QCoreApplication::instance()));
+}
 
 void TestEditor::init()
 {
@@ -205,12 +241,36 @@ void TestEditor::drawSamplePages()
              0);
 }
 
+QList<Hotspot> TestEditor::drawMovedScan(const QString& pageId)
+{
+    QList<Hotspot> moved = m_builtIn.page(pageId);
+    for (Hotspot& h : moved)
+        h.region.translate(0, 25);
+    scanned::ScanStyle style;
+    style.tiltDegrees = 0.5;
+    const scanned::ScannedPage scan = scanned::scanPage(
+        pageId, moved,
+        scanned::readItemTexts(qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv")), style);
+    writeFile(pictureFile(m_folder->path(), pageId), scan.jpeg);
+    return scan.truth;
+}
+
+void TestEditor::reopen()
+{
+    m_window.reset();
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    waitForMarks();
+}
+
 void TestEditor::pages_showFoundAgainstNeeded()
 {
     auto* pages = m_window->findChild<QListWidget*>(QStringLiteral("pages"));
     QCOMPARE(pages->count(), 62);
-    QCOMPARE(pageLine(1), QStringLiteral("01.1   9 / 9   ✓ tayyor"));
-    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ✓ tayyor"));
+    waitForMarks();
+    // The fixture's page 01.1 is blank: nothing printed under its hotspots.
+    QCOMPARE(pageLine(1), QStringLiteral("01.1   9 / 9   ⚠ rasmga mos emas"));
+    QCOMPARE(pageLine(62), QStringLiteral("16.3   13 / 13   ? rasm o'qilmadi"));
     QCOMPARE(canvas().pageId(), QStringLiteral("01.1"));
     pages->setCurrentRow(11);
     QCOMPARE(canvas().pageId(), QStringLiteral("04.1"));
@@ -236,7 +296,8 @@ void TestEditor::deleteThenDraw_givesThePageItsClipBack()
     QCOMPARE(page.last().region, seventh.region);
     QCOMPARE(page.last().clip, QStringLiteral("01.1/07"));
     QCOMPARE(canvas().selected(), 9);
-    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+    waitForMarks();
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("⚠ rasmga mos emas")), qPrintable(pageLine(1)));
     QVERIFY(pageFindings(u"01.1", page).isEmpty());
 }
 
@@ -357,14 +418,19 @@ void TestEditor::brokenTable_savesButWarns()
 void TestEditor::failedSave_losesNeitherFileNorEdits_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("a writer that fails like a full disk") << "writer";
-    QTest::newRow("a full disk") << "full";
-    QTest::newRow("a read-only folder") << "readonly";
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a writer that fails like a full disk") << "writer"
+                                                          << "diskda bo'sh joy qolmagan";
+    QTest::newRow("a full disk") << "full"
+                                 << "diskda bo'sh joy qolmagan";
+    QTest::newRow("a read-only folder") << "readonly"
+                                        << "disk faqat o'qish uchun ulangan";
 }
 
 void TestEditor::failedSave_losesNeitherFileNorEdits()
 {
     QFETCH(QString, how);
+    QFETCH(QString, cause);
     FullDiskWriter fullDisk;
     std::unique_ptr<ScratchMount> mount;
     QString folder = m_folder->path();
@@ -383,6 +449,8 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     m_window.reset();
     m_window = openEditor(folder, how == "writer" ? static_cast<FileWriter&>(fullDisk) : m_writer);
     QVERIFY(m_window);
+    // A folder that cannot be written is told at once, before any edit.
+    QCOMPARE(MessageBox::takeShown().size(), how == "readonly" ? 1 : 0);
     const QRect first = document().page(u"01.1").at(0).region;
     drag(first.center(), first.center() + QPoint(5, 5));
     const QByteArray edited = document().table().toTsv();
@@ -391,7 +459,9 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     trigger("save");
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")), qPrintable(shown.front()));
+    QVERIFY2(shown.front().startsWith(QStringLiteral("Saqlab bo'lmadi")) && shown.front().contains(cause),
+             qPrintable(shown.front()));
+    QVERIFY2(statusText().startsWith(QStringLiteral("Saqlanmadi")), qPrintable(statusText()));
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
     QCOMPARE(
         QDir(QFileInfo(file).path()).entryList({QStringLiteral("hotspots*")}, QDir::Files | QDir::Hidden),
@@ -402,20 +472,175 @@ void TestEditor::failedSave_losesNeitherFileNorEdits()
     m_window.reset(); // before the file system goes
 }
 
-void TestEditor::changedOnDisk_refusesToSave()
+void TestEditor::changedOnDisk_offersReloadOverwriteOrCopy_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("reload, losing the edits") << int(QMessageBox::Reset);
+    QTest::newRow("overwrite") << int(QMessageBox::Save);
+    QTest::newRow("a copy elsewhere") << int(QMessageBox::SaveAll);
+    QTest::newRow("cancel") << int(QMessageBox::Cancel);
+}
+
+void TestEditor::changedOnDisk_offersReloadOverwriteOrCopy()
+{
+    QFETCH(int, answer);
     const QString file = tableFile(m_folder->path());
     QTest::mouseClick(&canvas(), Qt::LeftButton, {},
                       canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
     QTest::keyClick(&canvas(), Qt::Key_Right);
-    writeFile(file, "someone else's\n");
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    const QByteArray edited = document().table().toTsv();
+    // Someone else's table, readable, with page 02.1's first hotspot elsewhere.
+    QList<Hotspot> theirs = m_builtIn.hotspots();
+    const auto at =
+        std::find_if(theirs.begin(), theirs.end(), [](const Hotspot& h) { return h.page == "02.1"; });
+    at->region.translate(0, 4);
+    const QByteArray other = HotspotTable(theirs).toTsv();
+    writeFile(file, other);
+    const QString copy = QDir(m_folder->path()).filePath(QStringLiteral("usb/hotspots.tsv"));
+
+    MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+    if (answer == QMessageBox::SaveAll)
+        MessageBox::setNextFileName(copy);
     trigger("save");
     const QStringList shown = MessageBox::takeShown();
+    // The question, then the note about the copy kept or the chooser; nothing else.
+    QCOMPARE(shown.size(), answer == QMessageBox::Save || answer == QMessageBox::SaveAll ? 2 : 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("diskda o'zgargan")) &&
+                 shown.front().contains(QStringLiteral("tahrirlaringiz yo'qoladi")),
+             qPrintable(shown.join(u'\n')));
+
+    switch (answer) {
+    case QMessageBox::Reset:
+        QCOMPARE(document().table().toTsv(), other);
+        QVERIFY(!document().isModified());
+        QCOMPARE(contentOf(file), other);
+        break;
+    case QMessageBox::Save:
+        QCOMPARE(contentOf(file), edited);
+        QCOMPARE(contentOf(file + QStringLiteral(".bak")), other);
+        QVERIFY(!document().isModified());
+        QVERIFY2(statusText().startsWith(QStringLiteral("Saqlandi")), qPrintable(statusText()));
+        break;
+    case QMessageBox::SaveAll:
+        QCOMPARE(contentOf(copy), edited);
+        QCOMPARE(contentOf(file), other);
+        QVERIFY(document().isModified());
+        QVERIFY2(statusText().startsWith(QStringLiteral("Nusxa saqlandi")), qPrintable(statusText()));
+        break;
+    default:
+        QCOMPARE(contentOf(file), other);
+        QCOMPARE(document().table().toTsv(), edited);
+        QVERIFY2(statusText().startsWith(QStringLiteral("Saqlanmadi")), qPrintable(statusText()));
+    }
+}
+
+void TestEditor::readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere()
+{
+    ScratchMount mount(QStringLiteral("size=1m"));
+    if (!mount.mounted())
+        QSKIP("needs root to mount a small file system");
+    writeFile(tableFile(mount.path()), m_builtIn.toTsv());
+    QVERIFY(mount.makeReadOnly());
+    m_window.reset();
+    m_window = openEditor(mount.path(), m_writer);
+    QVERIFY(m_window);
+    const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.front().contains(QStringLiteral("diskda o'zgargan")), qPrintable(shown.front()));
-    QCOMPARE(contentOf(file), QByteArray("someone else's\n"));
-    QVERIFY(document().isModified());
+    QVERIFY2(shown.front().contains(QStringLiteral("saqlab bo'lmaydi")) &&
+                 shown.front().contains(QStringLiteral("faqat o'qish")) &&
+                 shown.front().contains(QStringLiteral("«Boshqa joyga saqlash»")),
+             qPrintable(shown.front()));
+    QVERIFY(!document().isModified());
+    QVERIFY2(statusText().contains(QStringLiteral("saqlab bo'lmaydi")), qPrintable(statusText()));
+
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Down);
+    const QString copy = m_folder->filePath(QStringLiteral("hotspots.tsv"));
+    MessageBox::setNextFileName(copy);
+    trigger("saveCopy");
+    MessageBox::takeShown();
+    QCOMPARE(contentOf(copy), document().table().toTsv());
+    QCOMPARE(contentOf(tableFile(mount.path())), m_builtIn.toTsv());
+    QVERIFY(document().isModified()); // the folder's own table is still to be saved
+    m_window.reset();
+}
+
+void TestEditor::usualKeys_redoZoomAndCancelADrag()
+{
+    // Shortcuts reach an active window only.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(8, 0));
+    trigger("undo");
+    QCOMPARE(document().page(u"01.1").at(0).region, first);
+    QTest::keyClick(m_window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(document().page(u"01.1").at(0).region, first.translated(8, 0));
+
+    QCOMPARE(canvas().zoom(), 2.0);
+    QTest::keyClick(m_window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(canvas().zoom(), 3.0);
+    QTest::keyClick(m_window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(canvas().zoom(), 1.5);
+    QWidget* viewport = m_window->findChild<QScrollArea*>(QStringLiteral("pageView"))->viewport();
+    const QPointF inside(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent up(inside, viewport->mapToGlobal(inside), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &up);
+    QCOMPARE(canvas().zoom(), 2.0);
+
+    // Escape in the middle of a move: the hotspot stays, and the release after it changes nothing.
+    const QRect moved = first.translated(8, 0);
+    const QPoint from = canvas().toCanvas(moved.center());
+    QTest::mousePress(&canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(&canvas(), from + QPoint(30, 20));
+    QVERIFY(canvas().dragging());
+    QTest::keyClick(&canvas(), Qt::Key_Escape);
+    QVERIFY(!canvas().dragging());
+    QTest::mouseRelease(&canvas(), Qt::LeftButton, {}, from + QPoint(30, 20));
+    QCOMPARE(document().page(u"01.1").at(0).region, moved);
+    QCOMPARE(canvas().selected(), 1);
+}
+
+void TestEditor::densePage_noLabelCoversANumber_data()
+{
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("150 %") << 1.5;
+    QTest::newRow("200 %") << 2.0;
+}
+
+// Page 11.3 has 65 hotspots in seven rows: every number stays readable, and a clip label shows
+// only where it covers no number.
+void TestEditor::densePage_noLabelCoversANumber()
+{
+    QFETCH(double, zoom);
+    auto* zooms = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    zooms->setCurrentIndex(zooms->findData(zoom));
+    m_window->showPage(QStringLiteral("11.3"));
+    QCOMPARE(document().page(u"11.3").size(), 65);
+    for (int selected : {0, 30}) {
+        canvas().select(selected);
+        const QList<LabelSpot> spots = canvas().labelSpots();
+        int clips = 0;
+        for (qsizetype i = 0; i < spots.size(); ++i) {
+            clips += spots[i].clip.isNull() ? 0 : 1;
+            // Row 1 reaches above the panel: its numbers still stand where they can be seen.
+            QVERIFY2(canvas().rect().contains(spots[i].number), qPrintable(QString::number(i + 1)));
+            for (qsizetype j = 0; j < spots.size(); ++j) {
+                QVERIFY2(i == j || !spots[i].number.intersects(spots[j].number),
+                         qPrintable(QStringLiteral("numbers of %1 and %2 overlap").arg(i + 1).arg(j + 1)));
+                QVERIFY2(spots[j].clip.isNull() || !spots[i].number.intersects(spots[j].clip),
+                         qPrintable(
+                             QStringLiteral("the clip of %1 covers the number of %2").arg(j + 1).arg(i + 1)));
+            }
+        }
+        if (selected != 0)
+            QVERIFY(!spots[selected - 1].clip.isNull());
+        QVERIFY2(clips > 0, "no clip label at all");
+    }
 }
 
 void TestEditor::unsavedClose_asks()
@@ -460,7 +685,7 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QVERIFY(!openEditor(m_folder->path(), m_writer));
     const QStringList refused = MessageBox::takeShown();
     QCOMPARE(refused.size(), 1);
-    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("line 2")),
+    QVERIFY2(refused.front().contains(file) && refused.front().contains(QStringLiteral("2-satr")),
              qPrintable(refused.front()));
 
     MessageBox::setNextAnswer(QMessageBox::Yes);
@@ -471,6 +696,52 @@ void TestEditor::unreadableFile_offersTheBuiltInTable()
     QCOMPARE(contentOf(file), broken);
     trigger("save");
     QCOMPARE(contentOf(file), m_builtIn.toTsv());
+    // The file it could not read is kept beside the new one, and the teacher is told where.
+    QCOMPARE(contentOf(file + QStringLiteral(".bak")), broken);
+    const QStringList told = MessageBox::takeShown();
+    QVERIFY2(told.size() == 1 && told.front().contains(file + QStringLiteral(".bak")),
+             qPrintable(told.join(u'\n')));
+}
+
+void TestEditor::typoOnOneLine_opensEveryOtherLine_andMarksItsPage()
+{
+    const QString file = tableFile(m_folder->path());
+    QByteArray broken = m_builtIn.toTsv();
+    const Hotspot third = m_builtIn.page(u"05.1").at(2);
+    const QByteArray row = QByteArray("\n05.1\t3\t") + QByteArray::number(third.region.left()) + '\t';
+    QVERIFY(broken.contains(row));
+    broken.replace(row, QByteArray("\n05.1\t3\tx") + QByteArray::number(third.region.left()) + '\t');
+    const int line = int(m_builtIn.line(m_builtIn.page(u"05.1").at(2)));
+    writeFile(file, broken);
+    m_window.reset();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    const QStringList shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains(QStringLiteral("05.1-sahifa — %1-satr").arg(line)),
+             qPrintable(shown.front()));
+
+    // Every other line is there; the page that lost one is marked with its line and why.
+    QCOMPARE(document().page(u"05.1").size(), 19);
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        if (page.pageId != "05.1")
+            QCOMPARE(document().page(page.pageId), m_builtIn.page(page.pageId));
+    }
+    QVERIFY2(pageLine(16).endsWith(QStringLiteral("✗ o'qilmagan satr")), qPrintable(pageLine(16)));
+    m_window->showPage(QStringLiteral("05.1"));
+    QVERIFY2(findingsText().contains(QStringLiteral("%1-satr").arg(line)), qPrintable(findingsText()));
+
+    // Mended by adding the hotspot again; the first save keeps the file it could not read whole.
+    document().addHotspot(QStringLiteral("05.1"), third.region);
+    QCOMPARE(document().page(u"05.1").size(), 20);
+    QVERIFY2(!pageLine(16).contains(u'✗'), qPrintable(pageLine(16)));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("save");
+    QCOMPARE(contentOf(file + QStringLiteral(".bak")), broken);
+    const QStringList saved = MessageBox::takeShown();
+    QVERIFY2(saved.size() == 1 && saved.front().contains(QStringLiteral("hotspots.tsv.bak")),
+             qPrintable(saved.join(u'\n')));
 }
 
 void TestEditor::suggestPage_isOneUndoableStep()
@@ -499,7 +770,8 @@ void TestEditor::suggestPage_isOneUndoableStep()
     }
     QVERIFY2(document().findings(QStringLiteral("01.1")).isEmpty(),
              qPrintable(document().findings(QStringLiteral("01.1")).join(u'\n')));
-    QVERIFY(pageLine(1).endsWith(QStringLiteral("✓ tayyor")));
+    waitForMarks();
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(1)));
 
     trigger("undo");
     QCOMPARE(document().page(u"01.1").size(), 8);
@@ -508,16 +780,181 @@ void TestEditor::suggestPage_isOneUndoableStep()
 void TestEditor::suggestAll_isOneUndoableStep()
 {
     drawSamplePages();
+    reopen();
+    MessageBox::setNextSuggestAll({true, true});
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     trigger("suggestAll");
-    MessageBox::takeShown(); // the pages a teacher would still mend, if any
+    MessageBox::takeShown();
+    const SuggestAllReport& report = m_window->lastSuggestAll();
+    QCOMPARE(report.suggested.size() + report.notDone.size(), 62);
+    QVERIFY(!report.suggested.isEmpty());
     QCOMPARE(document().undoStack().count(), 1);
     QVERIFY(document().isModified());
-    for (const PageRecord& page : PageCatalogue::pages())
-        QCOMPARE(document().page(page.pageId).size(), page.hotspotCount);
+    for (const QString& pageId : report.suggested)
+        QCOMPARE(document().page(pageId).size(), PageCatalogue::findPage(pageId)->hotspotCount);
+    for (const QString& pageId : report.notDone)
+        QCOMPARE(document().page(pageId), m_builtIn.page(pageId)); // an unsure suggestion replaces nothing
     const HotspotTableResult reread = HotspotTable::parse(document().table().toTsv());
     QVERIFY2(reread.ok(), qPrintable(reread.error));
     trigger("undo");
     QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
+}
+
+void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone_data()
+{
+    QTest::addColumn<bool>("handChanged");
+    QTest::addColumn<bool>("fitting");
+    QTest::newRow("as it comes") << false << false;
+    QTest::newRow("hand-changed pages too") << true << false;
+    QTest::newRow("fitting pages too") << false << true;
+}
+
+// 01.1 changed by hand, 02.1's print off its hotspots, 03.1 without a picture, 04.1 a sample page
+// that fits.
+void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
+{
+    QFETCH(bool, handChanged);
+    QFETCH(bool, fitting);
+    drawSamplePages();
+    drawMovedScan(QStringLiteral("02.1"));
+    const QString picture031 = pictureFile(m_folder->path(), u"03.1");
+    const QByteArray sample031 = contentOf(picture031);
+    QVERIFY(QFile::remove(picture031));
+    reopen();
+    QVERIFY2(pageLine(12).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(12)));
+    const QRect first = document().page(u"01.1").at(0).region;
+    drag(first.center(), first.center() + QPoint(2, 0));
+    const QList<Hotspot> byHand = document().page(u"01.1");
+    waitForMarks();
+    QStringList ready;
+    for (int lesson = 1; lesson <= 62; ++lesson) {
+        if (pageLine(lesson).endsWith(QStringLiteral("✓ tayyor")))
+            ready << PageCatalogue::pages().at(lesson - 1).pageId;
+    }
+
+    MessageBox::setNextSuggestAll({handChanged, fitting});
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    trigger("suggestAll");
+    const QStringList shown = MessageBox::takeShown();
+    const SuggestAllReport& report = m_window->lastSuggestAll();
+    const QStringList tried = report.suggested + report.notDone;
+    QVERIFY(tried.contains(QStringLiteral("02.1")));
+    QCOMPARE(report.handChanged, handChanged ? QStringList() : QStringList{QStringLiteral("01.1")});
+    if (!handChanged)
+        QCOMPARE(document().page(u"01.1"), byHand);
+    if (fitting) {
+        QVERIFY(report.fitting.isEmpty());
+        QVERIFY(tried.contains(QStringLiteral("04.1")));
+    } else {
+        QVERIFY(report.fitting.contains(QStringLiteral("04.1")));
+        QCOMPARE(document().page(u"04.1"), m_builtIn.page(u"04.1"));
+        for (const QString& pageId : report.fitting)
+            QVERIFY2(ready.contains(pageId), qPrintable(pageId));
+    }
+    QCOMPARE(tried.size() + report.handChanged.size() + report.fitting.size(), 62);
+
+    // Every page it could not do is named in the result, and stays marked until it is mended.
+    QVERIFY(report.notDone.contains(QStringLiteral("03.1")));
+    for (const QString& pageId : report.notDone)
+        QVERIFY2(shown.last().contains(pageId + u':'), qPrintable(pageId));
+    waitForMarks();
+    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✗ taklif chiqmadi")), qPrintable(pageLine(8)));
+    m_window->showPage(QStringLiteral("03.1"));
+    QVERIFY2(findingsText().contains(QStringLiteral("taklif chiqmadi")), qPrintable(findingsText()));
+    writeFile(picture031, sample031);
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"03.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Left);
+    waitForMarks();
+    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(8)));
+}
+
+void TestEditor::pageStates_followThePicture_data()
+{
+    QTest::addColumn<QString>("picture");  // sample, moved scan, none
+    QTest::addColumn<QString>("geometry"); // built-in, its print's, one removed
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("finding");
+    QTest::newRow("sample page, built-in geometry") << "sample"
+                                                    << "built-in"
+                                                    << "✓ tayyor"
+                                                    << "tayyor";
+    QTest::newRow("a scan, built-in geometry") << "moved scan"
+                                               << "built-in"
+                                               << "⚠ rasmga mos emas"
+                                               << "yozuv ustida joy yo'q";
+    QTest::newRow("a scan, hotspots over its print") << "moved scan"
+                                                     << "its print's"
+                                                     << "✓ tayyor"
+                                                     << "tayyor";
+    QTest::newRow("a hotspot removed") << "sample"
+                                       << "one removed"
+                                       << "✗ tuzatish kerak"
+                                       << "tuzatish kerak";
+    QTest::newRow("a PNG named .jpeg") << "png"
+                                       << "built-in"
+                                       << "? rasm o'qilmadi"
+                                       << "JPEG emas: bu PNG rasm";
+    QTest::newRow("no picture") << "none"
+                                << "built-in"
+                                << "? rasm o'qilmadi"
+                                << "Rasmi bo'lmagani";
+}
+
+void TestEditor::pageStates_followThePicture()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, geometry);
+    QFETCH(QString, mark);
+    QFETCH(QString, finding);
+    const QString pageId = QStringLiteral("04.1");
+    QList<Hotspot> truth;
+    if (picture != "none")
+        drawSamplePages();
+    if (picture == "moved scan")
+        truth = drawMovedScan(pageId);
+    if (picture == "png") {
+        QImage png(64, 40, QImage::Format_RGB32);
+        png.fill(Qt::white);
+        QDir().mkpath(QFileInfo(pictureFile(m_folder->path(), pageId)).path());
+        QVERIFY(png.save(pictureFile(m_folder->path(), pageId), "PNG"));
+    }
+    reopen();
+    if (geometry == "its print's")
+        document().replacePages({{pageId, truth}}, QStringLiteral("x"));
+    else if (geometry == "one removed")
+        document().removeHotspot(pageId, 1);
+    m_window->showPage(pageId);
+    waitForMarks();
+    QCOMPARE(pageLine(12),
+             QStringLiteral("04.1   %1 / 26   %2").arg(document().page(pageId).size()).arg(mark));
+    QVERIFY2(findingsText().contains(finding), qPrintable(findingsText()));
+    if (picture == "none") {
+        // A picture copied in later is judged once its page is shown again.
+        drawSamplePages();
+        m_window->showPage(QStringLiteral("04.2"));
+        m_window->showPage(pageId);
+        waitForMarks();
+        QCOMPARE(pageLine(12), QStringLiteral("04.1   26 / 26   ✓ tayyor"));
+    }
+    if (picture == "sample" && geometry == "built-in") {
+        // The sample pages fit their built-in hotspots: none is marked.
+        for (int lesson = 1; lesson <= 62; ++lesson)
+            QVERIFY2(pageLine(lesson).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(lesson)));
+    }
+}
+
+void TestEditor::marks_comeFromTheFontThePackageNeeds()
+{
+    const QFont font = m_window->findChild<QListWidget*>(QStringLiteral("pages"))->font();
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans Mono"));
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (PageState state : {PageState::Judging, PageState::Ready, PageState::DoesNotFit, PageState::NoPicture,
+                            PageState::BreaksRule}) {
+        const QString mark = pageStateMark(state);
+        for (const QChar c : mark)
+            QVERIFY2(raw.supportsCharacter(c), qPrintable(mark));
+    }
 }
 
 void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
@@ -542,6 +979,15 @@ void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
     const QStringList shown = MessageBox::takeShown();
     QCOMPARE(shown,
              QStringList{QStringLiteral("Klip fayli yo'q: %1").arg(clipFile(m_folder->path(), u"01.1/05"))});
+
+    // A text file named .mp3 is called what it is.
+    writeFile(clipFile(m_folder->path(), u"01.1/06"), "not a sound\n");
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseDClick(&canvas(), Qt::LeftButton, {},
+                       canvas().toCanvas(document().page(u"01.1").at(2).region.center())); // 01.1/06
+    const QStringList notMp3 = MessageBox::takeShown();
+    QVERIFY2(notMp3.size() == 1 && notMp3.front().contains(QStringLiteral("MP3 emas: bu matn fayli")),
+             qPrintable(notMp3.join(u'\n')));
     QVERIFY(!document().isModified());
 }
 
@@ -554,6 +1000,53 @@ void TestEditor::missingPicture_saysSoOnThePage()
     // Editing goes on without the picture.
     drag({10, 240}, {40, 262});
     QCOMPARE(document().page(u"03.4").size(), 31);
+}
+
+void TestEditor::fileChooser_speaksUzbek_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<QString>("accept");
+    QTest::newRow("choosing a folder") << false << "&Tanlash";
+    QTest::newRow("saving a copy") << true << "&Saqlash";
+}
+
+// The toolkit's own chooser, as the editor shows it: columns, labels and buttons in Uzbek.
+void TestEditor::fileChooser_speaksUzbek()
+{
+    QFETCH(bool, saving);
+    QFETCH(QString, accept);
+    writeFile(m_folder->filePath(QStringLiteral("eski.tsv")), "x\n");
+    QFileDialog chooser(m_window.get(), QStringLiteral("x"), m_folder->path());
+    MessageBox::prepareChooser(chooser);
+    if (saving)
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+    else
+        chooser.setFileMode(QFileDialog::Directory);
+    chooser.setViewMode(QFileDialog::Detail);
+    chooser.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+    auto* details = chooser.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QStringList columns;
+    for (int c = 0; c < 4; ++c)
+        columns << details->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(columns, (QStringList{QStringLiteral("Nomi"), QStringLiteral("Hajmi"), QStringLiteral("Turi"),
+                                   QStringLiteral("O'zgargan vaqti")}));
+    QCOMPARE(chooser.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Qayerda:"));
+    // What each entry is, in the "Turi" column.
+    QStringList types;
+    QTRY_COMPARE(details->model()->rowCount(details->rootIndex()), 2);
+    for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row)
+        types << details->model()->index(row, 2, details->rootIndex()).data().toString();
+    types.sort();
+    QCOMPARE(types, (QStringList{QStringLiteral("Papka"), QStringLiteral("TSV fayli")}));
+    auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(buttons);
+    QStringList texts;
+    for (QAbstractButton* b : buttons->buttons())
+        texts << b->text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{accept, QStringLiteral("Bekor qilish")}));
 }
 
 QTEST_MAIN(TestEditor)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <cerrno>
 
 using namespace saboq;
 using namespace saboq::hotspots;
@@ -44,6 +45,10 @@ private slots:
     void hugeFile_isRefusedUnread();
     void specialFile_isRefusedAtOnce_data();
     void specialFile_isRefusedAtOnce();
+    void firstOverwrite_keepsTheOldFileBeside_data();
+    void firstOverwrite_keepsTheOldFileBeside();
+    void saveError_namesTheCause_data();
+    void saveError_namesTheCause();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved_data();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved();
 
@@ -173,6 +178,70 @@ void TestTableFile::specialFile_isRefusedAtOnce()
     QCOMPARE(opened.source, TableFile::Source::Folder);
     QCOMPARE(opened.error, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, what));
     QVERIFY(opened.table.hotspots().isEmpty());
+}
+
+void TestTableFile::firstOverwrite_keepsTheOldFileBeside_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QByteArray>("olderBackup"); // already beside it, or empty
+    QTest::addColumn<QString>("expected");       // the copy made, or empty for none
+    const QByteArray own = HotspotTable::readEmbedded().table.toTsv();
+    QByteArray handWritten = own;
+    handWritten.replace("\n01.1\t1\t", "\n01.1\t1 \t");
+    QTest::newRow("in the editor's own form") << own << QByteArray() << "";
+    QTest::newRow("written by hand") << handWritten << QByteArray() << "hotspots.tsv.bak";
+    QTest::newRow("a line it could not read")
+        << QByteArray(own + "oops\n") << QByteArray() << "hotspots.tsv.bak";
+    QTest::newRow("an older copy there") << handWritten << QByteArray("older\n") << "hotspots.tsv.bak.1";
+    QTest::newRow("the same copy there") << handWritten << handWritten << "hotspots.tsv.bak";
+}
+
+void TestTableFile::firstOverwrite_keepsTheOldFileBeside()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QByteArray, olderBackup);
+    QFETCH(QString, expected);
+    writeFile(m_path, old);
+    if (!olderBackup.isEmpty())
+        writeFile(m_path + QStringLiteral(".bak"), olderBackup);
+    TableFile file(m_path, m_writer);
+    file.open();
+
+    const TableFile::SaveResult first = file.save(m_builtIn);
+    QCOMPARE(first.status, TableFile::SaveStatus::Saved);
+    QCOMPARE(QFileInfo(first.backup).fileName(), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(contentOf(first.backup), old);
+    if (!olderBackup.isEmpty())
+        QCOMPARE(contentOf(m_path + QStringLiteral(".bak")), olderBackup);
+    QCOMPARE(contentOf(m_path), m_builtIn.toTsv());
+    // Over its own file the editor keeps no second copy.
+    QVERIFY(file.save(m_builtIn).backup.isEmpty());
+
+    // A file someone else wrote meanwhile is kept too when the teacher chooses to write over it.
+    writeFile(m_path, "someone else's\n");
+    QCOMPARE(file.save(m_builtIn).status, TableFile::SaveStatus::ChangedOnDisk);
+    const TableFile::SaveResult over = file.overwrite(m_builtIn);
+    QCOMPARE(over.status, TableFile::SaveStatus::Saved);
+    QCOMPARE(contentOf(over.backup), QByteArray("someone else's\n"));
+}
+
+void TestTableFile::saveError_namesTheCause_data()
+{
+    QTest::addColumn<int>("errnum");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("disk full") << ENOSPC << "diskda bo'sh joy qolmagan";
+    QTest::newRow("read-only disk") << EROFS << "disk faqat o'qish uchun ulangan";
+    QTest::newRow("no right") << EACCES << "bu joyga yozishga ruxsatingiz yo'q";
+    // A cause with no words of its own still says what it is, not only its number.
+    QTest::newRow("anything else") << EXDEV << "tizim xatosi 18 (Invalid cross-device link)";
+}
+
+void TestTableFile::saveError_namesTheCause()
+{
+    QFETCH(int, errnum);
+    QFETCH(QString, expected);
+    QCOMPARE(fileErrorUz(errnum), expected);
 }
 
 // Content copied from Windows: the table is read from, and saved into, the folders as they are

@@ -108,7 +108,8 @@ void TestContentGeometry::badTable_isNeverUsed_data()
                   "01.1/07 there.";
     QTest::newRow("a damaged line")
         << builtInWith("\n02.1\t3\t", "\n02.1\t3\tx") << qint64(0)
-        << name + ", line 52, field left: 'x177' is not a coordinate from -100000 to 100000";
+        << name + ", line 52, field left: 'x177' is not a coordinate from -100000 to 100000 (decimal "
+                  "digits, a minus sign before a negative number)";
     QTest::newRow("an empty file")
         << QByteArray("") << qint64(0)
         << name + ", line 1: expected the header 'page position left top width height "

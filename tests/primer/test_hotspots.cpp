@@ -299,7 +299,8 @@ void TestHotspots::parser_rejectsDamage_data()
     const QByteArray h = QByteArray(HotspotTable::kHeader) + "\n";
     const QByteArray good = "01.1\t1\t251\t93\t46\t83\tinvisible\t01.1/04\n";
     QTest::newRow("empty") << QByteArray() << "line 1: expected the header";
-    QTest::newRow("no header") << good << "line 1: expected the header";
+    QTest::newRow("no header")
+        << good << "line 1: the header 'page position left top width height kind clip' is missing";
     QTest::newRow("header misspelt") << QByteArray(
                                             "page\tposition\tleft\ttop\twidth\theight\tkind\tclips\n") +
                                             good
@@ -338,8 +339,7 @@ void TestHotspots::parser_rejectsDamage_data()
         << "line 2, field clip";
     QTest::newRow("position twice")
         << h + good + good << "line 3, field position: page 01.1 already has list position 1 (line 2)";
-    QTest::newRow("bytes of no text")
-        << h + QByteArray("\x00\xff\t\x01", 4) << "line 2: 2 tab-separated fields";
+    QTest::newRow("bytes of no text") << h + QByteArray("\x00\xff\t\x01", 4) << "line 2: holds a NUL byte";
     QTest::newRow("invalid UTF-8 page")
         << h + QByteArray("\xc3\x28\t1\t0\t0\t1\t1\tinvisible\t01.1/01\n") << "line 2, field page";
 }

@@ -3,10 +3,12 @@
 #include "contentcheck.h"
 
 #include "courses/documents/documentpaths.h"
+#include "hotspotsuggest/pagefit.h"
 #include "media/audio/audioservice.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
+#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "media/programfolder.h"
 #include "primerdata/hotspottable.h"
@@ -19,12 +21,13 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 
 namespace saboq {
 
 namespace {
 
-const QString kOpening = QStringLiteral("Opening");
+const QString kOpening = QStringLiteral("Ochilish");
 const QString kPrimer = QStringLiteral("Ikkinchi muallim");
 const QString kTajwid = QStringLiteral("Tajwid");
 const QString kReading = QStringLiteral("O'qish asoslari");
@@ -41,7 +44,7 @@ public:
         if (!QDir::setCurrent(folder))
             throw Error(
                 QStringLiteral("ContentError"),
-                QStringLiteral("Cannot enter the content folder %1.").arg(QDir::toNativeSeparators(folder)));
+                QStringLiteral("Tarkib papkasiga kirib bo'lmadi: %1.").arg(QDir::toNativeSeparators(folder)));
     }
     ~CurrentFolder() { QDir::setCurrent(m_previous); }
 
@@ -63,12 +66,29 @@ std::optional<ContentFinding> presence(const QString& path)
     if (status.fault == ContentFileFault::Missing)
         return problem(ContentProblem::Missing);
     if (status.fault == ContentFileFault::DanglingLink)
-        return problem(ContentProblem::Missing, status.text());
+        return problem(ContentProblem::Missing, status.textUz());
     if (!status.ok())
-        return problem(ContentProblem::Unreadable, status.text());
+        return problem(ContentProblem::Unreadable, status.textUz());
     if (!QFileInfo(path).isReadable())
-        return problem(ContentProblem::Unreadable, QStringLiteral("permission denied"));
+        return problem(ContentProblem::Unreadable, QStringLiteral("o'qishga ruxsat yo'q"));
     return std::nullopt;
+}
+
+// The first bytes of a file already known to be a regular, readable file.
+QByteArray head(const QString& path)
+{
+    const ContentFileHandle file(path);
+    if (!file.isOpen())
+        return {};
+    QByteArray bytes(512, Qt::Uninitialized);
+    const ssize_t got = ::read(file.descriptor(), bytes.data(), size_t(bytes.size()));
+    bytes.resize(got > 0 ? got : 0);
+    return bytes;
+}
+
+QString contentFile(const QString& path)
+{
+    return resolveContentPath(QString(path).replace(u'\\', u'/')).path;
 }
 
 std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio)
@@ -83,20 +103,41 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     case AudioResult::CannotRead:
         return presence(resolveContentPath(QString(path).replace(u'\\', u'/')).path)
             .value_or(problem(ContentProblem::Unreadable));
-    default:
-        return problem(ContentProblem::Damaged, QStringLiteral("not a playable MP3 sound"));
+    default: {
+        const FileKind kind = fileKindOf(head(contentFile(path)));
+        return problem(ContentProblem::Damaged,
+                       kind == FileKind::Mp3
+                           ? QStringLiteral("MP3 fayli, lekin undagi ovozni o'qib bo'lmaydi")
+                           : QStringLiteral("MP3 emas: bu %1").arg(fileKindNameUz(kind)));
+    }
     }
 }
 
-std::optional<ContentFinding> checkPicture(const QString& path)
+// What a picture the loader refused is, in words: what it is when it is no JPEG, else what the
+// decoder found, never its error number alone.
+QString pictureTrouble(const QString& path, const Error& error)
 {
-    if (auto absent = presence(resolveContentPath(QString(path).replace(u'\\', u'/')).path))
+    const QString notJpeg = notJpegUz(head(contentFile(path)));
+    if (!notJpeg.isEmpty())
+        return notJpeg;
+    const QString message = error.message();
+    if (message.startsWith(u"JPEG error #"))
+        return QStringLiteral("JPEG fayli buzilgan, uni ochib bo'lmaydi (libjpeg xatosi %1)")
+            .arg(message.mid(QStringLiteral("JPEG error ").size()));
+    return QStringLiteral("ochib bo'lmadi: %1").arg(message);
+}
+
+std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
+{
+    if (auto absent = presence(contentFile(path)))
         return absent;
     try {
-        if (loadPictureFile(path).warnings > 0)
+        LoadedPicture picture = loadPictureFile(path);
+        decoded = std::move(picture.image);
+        if (picture.warnings > 0)
             return problem(ContentProblem::PartlyDamaged);
     } catch (const Error& error) {
-        return problem(ContentProblem::Damaged, error.message());
+        return problem(ContentProblem::Damaged, pictureTrouble(path, error));
     }
     return std::nullopt;
 }
@@ -108,9 +149,9 @@ std::optional<ContentFinding> checkDocument(const QString& programFolder, const 
         return absent;
     const ContentFileHandle file(address);
     if (!file.isOpen())
-        return problem(ContentProblem::Unreadable, file.status().text());
+        return problem(ContentProblem::Unreadable, file.status().textUz());
     if (file.size() == 0)
-        return problem(ContentProblem::Damaged, QStringLiteral("empty"));
+        return problem(ContentProblem::Damaged, QStringLiteral("bo'sh fayl"));
     return std::nullopt;
 }
 
@@ -119,26 +160,21 @@ QString problemWords(const ContentFinding& finding)
     QString words;
     switch (finding.problem) {
     case ContentProblem::Missing:
-        words = QStringLiteral("missing");
+        words = QStringLiteral("yo'q");
         break;
     case ContentProblem::Unreadable:
-        words = QStringLiteral("cannot be read");
+        words = QStringLiteral("o'qib bo'lmaydi");
         break;
     case ContentProblem::Damaged:
-        words = QStringLiteral("damaged");
+        words = QStringLiteral("buzilgan");
         break;
     case ContentProblem::PartlyDamaged:
-        words = QStringLiteral("damaged (decodes only in part)");
+        words = QStringLiteral("buzilgan (faqat bir qismi ochiladi)");
         break;
     }
     if (!finding.detail.isEmpty() && finding.problem != ContentProblem::PartlyDamaged)
         words += QStringLiteral(" (%1)").arg(finding.detail);
     return words;
-}
-
-QString count(int n)
-{
-    return QLocale(QLocale::English).toString(n);
 }
 
 } // namespace
@@ -186,8 +222,28 @@ int ContentReport::damaged() const
     return int(findings.size()) - missing();
 }
 
+namespace {
+
+const PageRecord* pageOfPicture(const QString& path)
+{
+    for (const PageRecord& page : PageCatalogue::pages())
+        if (page.picturePath == path)
+            return &page;
+    return nullptr;
+}
+
+} // namespace
+
+QString uzNumber(qint64 n)
+{
+    QString digits = QString::number(std::abs(n));
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return n < 0 ? u'-' + digits : digits;
+}
+
 ContentReport checkContent(const QString& folder, const QList<ContentFile>& files, AudioService& audio,
-                           const ContentProgress& progress)
+                           const ContentProgress& progress, const HotspotTable* geometry)
 {
     ContentReport report;
     report.folder = QDir::toNativeSeparators(QDir(folder).absolutePath());
@@ -199,9 +255,20 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
         case ContentKind::Clip:
             finding = checkClip(file.path, audio);
             break;
-        case ContentKind::Picture:
-            finding = checkPicture(file.path);
+        case ContentKind::Picture: {
+            QImage picture;
+            finding = checkPicture(file.path, picture);
+            const PageRecord* page = pageOfPicture(file.path);
+            // A picture decoded only in part is named as damaged already.
+            if (geometry != nullptr && page != nullptr && !picture.isNull() && !finding) {
+                const QList<Hotspot> hotspots = geometry->page(page->pageId);
+                const PageFit fit =
+                    hotspots.isEmpty() ? PageFit{} : judgePageFit(picture, page->pageId, hotspots);
+                if (!fit.fits())
+                    report.misfits.append({page->pageId, fit.problemsUz()});
+            }
             break;
+        }
         case ContentKind::Document:
             finding = checkDocument(programFolder, file.path);
             break;
@@ -236,16 +303,16 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
 QString summaryLine(const ContentReport& report)
 {
     QString line =
-        QStringLiteral("Content of %1: %2 files checked, ").arg(report.folder, count(report.checked));
-    const QString otherCase =
-        report.otherCase.isEmpty()
-            ? QString()
-            : QStringLiteral(", %1 found with other letter case").arg(count(int(report.otherCase.size())));
+        QStringLiteral("%1: %2 ta fayl tekshirildi, ").arg(report.folder, uzNumber(report.checked));
+    const QString otherCase = report.otherCase.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(", %1 tasi boshqa katta-kichik harf bilan topildi")
+                                        .arg(uzNumber(report.otherCase.size()));
     if (report.complete())
-        return line + QStringLiteral("none missing or damaged") + otherCase +
-               QStringLiteral(": the folder is complete.");
-    return line + QStringLiteral("%1 missing, %2 damaged%3.")
-                      .arg(count(report.missing()), count(report.damaged()), otherCase);
+        return line + QStringLiteral("yo'q yoki buzilgani yo'q") + otherCase +
+               QStringLiteral(": papka to'liq.");
+    return line + QStringLiteral("%1 tasi yo'q, %2 tasi buzilgan%3.")
+                      .arg(uzNumber(report.missing()), uzNumber(report.damaged()), otherCase);
 }
 
 QString describeReport(const ContentReport& report)
@@ -261,11 +328,11 @@ QString describeReport(const ContentReport& report)
             allMissing = allMissing && findings[end].problem == ContentProblem::Missing;
             ++end;
         }
-        const QString folder = first.folder.isEmpty() ? QStringLiteral("the folder itself") : first.folder;
+        const QString folder = first.folder.isEmpty() ? QStringLiteral("papkaning o'zi") : first.folder;
         text += QStringLiteral("%1 — %2:\n").arg(first.course, folder);
         const int size = report.folderSizes.value(ContentReport::groupKey(first.course, first.folder));
         if (allMissing && size > 1 && end - start == size) {
-            text += QStringLiteral("  missing: all %1 files of this folder\n").arg(count(size));
+            text += QStringLiteral("  yo'q: bu papkadagi %1 ta faylning hammasi\n").arg(uzNumber(size));
         } else {
             for (qsizetype i = start; i < end; ++i)
                 text += QStringLiteral("  %1: %2\n").arg(problemWords(findings[i]), findings[i].file);
@@ -275,8 +342,8 @@ QString describeReport(const ContentReport& report)
     if (!report.otherCase.isEmpty()) {
         // One line for each file or folder named otherwise, so a folder copied in capitals is one
         // rename, not a line for every file in it.
-        text += QStringLiteral(
-            "Found with other letter case (the courseware finds them; renaming makes sure):\n");
+        text += QStringLiteral("Boshqa katta-kichik harf bilan topildi (dastur ularni topadi; nomini "
+                               "tuzatsangiz, aniq bo'ladi):\n");
         QSet<QString> listed;
         for (const ContentFinding& renamed : report.otherCase) {
             const QStringList asked =
@@ -287,9 +354,18 @@ QString describeReport(const ContentReport& report)
                 if (asked[i] == found[i] || listed.contains(foundPrefix))
                     continue;
                 listed.insert(foundPrefix);
-                text += QStringLiteral("  %1: asked for as %2\n").arg(foundPrefix, asked[i]);
+                text += QStringLiteral("  %1: so'ralgan nomi %2\n").arg(foundPrefix, asked[i]);
             }
         }
+    }
+    if (!report.misfits.isEmpty()) {
+        text +=
+            QStringLiteral("Ikkinchi muallim — %1 ta sahifada bosiladigan joylar rasmdagi yozuvga tushmaydi "
+                           "(ogohlantirish; saboq-hotspots bilan moslang):\n")
+                .arg(uzNumber(report.misfits.size()));
+        for (const PageMisfit& misfit : report.misfits)
+            text +=
+                QStringLiteral("  %1: %2\n").arg(misfit.page, misfit.problemsUz.join(QStringLiteral("; ")));
     }
     return text + summaryLine(report) + QLatin1Char('\n');
 }

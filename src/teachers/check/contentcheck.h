@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace saboq {
 
 class AudioService;
+class HotspotTable;
 
 enum class ContentKind
 {
@@ -23,7 +25,7 @@ enum class ContentKind
 // folder; in a runnable layout the two are one folder.
 struct ContentFile
 {
-    QString course; // as the menu names it, or "Opening" for the splash's recitation
+    QString course; // as the menu names it, or "Ochilish" for the splash's recitation
     QString path;
     ContentKind kind = ContentKind::Clip;
 };
@@ -47,18 +49,27 @@ struct ContentFinding
     QString folder; // the file's folder, with '/' separators ("Muallim(sound)/08.1"); empty for the top
     QString file;   // the file's name within that folder
     ContentProblem problem = ContentProblem::Missing;
-    QString detail; // the loader's or the audio service's words, where they add something
+    QString detail; // in Uzbek, what is wrong where it adds something ("JPEG emas: bu PNG rasm")
+};
+
+// A page whose hotspots do not lie over its picture's print: a warning, since the courseware still
+// starts and plays; a learner's click may only miss.
+struct PageMisfit
+{
+    QString page;
+    QStringList problemsUz; // "3 ta yozuv ustida joy yo'q", ...
 };
 
 struct ContentReport
 {
     QString folder;
     int checked = 0;
-    QList<ContentFinding> findings;  // in the order of expectedContent()
+    QList<ContentFinding> findings; // in the order of expectedContent()
     // Files there only in another letter case: no problem, since the courseware finds them too. Each
     // has Missing as its problem and the name it really has, relative to the folder, as its detail.
     QList<ContentFinding> otherCase;
     QHash<QString, int> folderSizes; // files checked per course and folder, keyed by groupKey
+    QList<PageMisfit> misfits;       // in page order, when a geometry was given to judge against
 
     static QString groupKey(const QString& course, const QString& folder) { return course + u'\t' + folder; }
 
@@ -72,15 +83,19 @@ using ContentProgress = std::function<void(int checked, int total)>;
 
 // Checks files against folder as the courseware would open them: each clip through audio's
 // openElement (and closed again), each picture through loadPictureFile, each document at its
-// documentAddress. The current directory is folder while it runs and is restored afterwards.
+// documentAddress. With a geometry, each page picture that decodes is also judged against its
+// page's hotspots. The current directory is folder while it runs and is restored afterwards.
 // Raises Error("ContentError") when folder cannot be made the current directory.
 ContentReport checkContent(const QString& folder, const QList<ContentFile>& files, AudioService& audio,
-                           const ContentProgress& progress = {});
+                           const ContentProgress& progress = {}, const HotspotTable* geometry = nullptr);
 
-// The findings grouped by course and folder, one line per file (one line for a folder whose files
-// are all missing), then the summary line.
+// In Uzbek: the findings grouped by course and folder, one line per file (one line for a folder whose
+// files are all missing), the files found in another letter case, the pages whose hotspots do not fit
+// their picture (one line a page, starting with its id), then the summary line.
 QString describeReport(const ContentReport& report);
-// "Content of FOLDER: 1,615 files checked, 3 missing, 1 damaged." (or "... all present.")
+// "PAPKA: 1 615 ta fayl tekshirildi, 3 tasi yo'q, 1 tasi buzilgan." (or "... papka to'liq.")
 QString summaryLine(const ContentReport& report);
+// 1615 as "1 615", grouped as Uzbek writes numbers.
+QString uzNumber(qint64 n);
 
 } // namespace saboq

@@ -2,24 +2,69 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geometrycheck.h"
 
+#include "contentcheck.h"
+#include "media/contentfile.h"
+#include "media/contentpath.h"
 #include "primerdata/contentgeometry.h"
+
+#include <QFileInfo>
 
 namespace saboq {
 
-QString describeGeometry(const ContentGeometry& geometry)
+namespace {
+
+// Every line of the folder's table that cannot be read, in Uzbek, read again as the editor reads it;
+// empty when the file cannot be read at all.
+QStringList unreadableLines(const QString& folder)
+{
+    const ContentFileBytes file =
+        readContentFile(resolveContentPath(contentGeometryFile(folder)).path, ContentGeometry::kMaxFileSize);
+    if (!file.status.ok())
+        return {};
+    QStringList lines;
+    for (const TableLineError& error : HotspotTable::parseLines(file.bytes).errors)
+        lines << error.textUz;
+    return lines;
+}
+
+// Why the file could not be read at all, in Uzbek.
+QString readErrorUz(const ContentGeometry& geometry, const QString& folder)
+{
+    const QString path = resolveContentPath(contentGeometryFile(folder)).path;
+    const ContentFileStatus status = checkContentFile(path);
+    if (!status.ok())
+        return status.textUz();
+    const QFileInfo info(path);
+    if (info.size() > ContentGeometry::kMaxFileSize)
+        return QStringLiteral("%1 bayt: jadval uchun juda katta (ko'pi bilan %2 bayt)")
+            .arg(uzNumber(info.size()), uzNumber(ContentGeometry::kMaxFileSize));
+    if (!info.isReadable())
+        return QStringLiteral("o'qishga ruxsat yo'q");
+    return QStringLiteral("faylni o'qib bo'lmadi (%1)").arg(geometry.readError);
+}
+
+} // namespace
+
+QString describeGeometry(const ContentGeometry& geometry, const QString& folder)
 {
     const QString head = QStringLiteral("Ikkinchi muallim — %1: ").arg(QLatin1String(ContentGeometry::kPath));
     if (!geometry.fromFolder && geometry.ok())
-        return head + QStringLiteral("none; the built-in hotspot geometry is in use.\n");
+        return head + QStringLiteral("yo'q; dasturning ichki jadvali ishlatiladi.\n");
     if (geometry.ok())
-        return head + QStringLiteral("valid; the courseware uses its hotspot geometry.\n");
-    QString text = head + QStringLiteral("the courseware will not start with this hotspot geometry:\n");
-    if (!geometry.readError.isEmpty())
-        text +=
-            QStringLiteral("  %1\n").arg(geometry.fromFolder ? geometry.readError : geometry.firstProblem());
+        return head + QStringLiteral("to'g'ri; dastur shu jadvaldagi joylarni ishlatadi.\n");
+    QString text = head + QStringLiteral("bu jadval bilan dastur ishga tushmaydi:\n");
+    if (!geometry.readError.isEmpty() && !geometry.fromFolder) {
+        text += QStringLiteral("  ichki jadvalni o'qib bo'lmadi: %1\n").arg(geometry.readError);
+    } else if (!geometry.readError.isEmpty()) {
+        const QStringList lines = unreadableLines(folder);
+        if (lines.isEmpty())
+            text += QStringLiteral("  %1\n").arg(readErrorUz(geometry, folder));
+        for (const QString& line : lines)
+            text += QStringLiteral("  %1\n").arg(line);
+    }
     for (const GeometryFinding& finding : geometry.findings) {
-        text += finding.line > 0 ? QStringLiteral("  line %1: %2\n").arg(finding.line).arg(finding.text)
-                                 : QStringLiteral("  %1\n").arg(finding.text);
+        text += finding.line > 0 ? QStringLiteral("  %1-satr: %2\n").arg(finding.line).arg(finding.textUz)
+                                 : QStringLiteral("  %1\n").arg(finding.textUz);
     }
     return text;
 }

@@ -3,11 +3,13 @@
 #include "contentcheck.h"
 #include "geometrycheck.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/contentpath.h"
 #include "media/error.h"
 #include "primerdata/contentgeometry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -30,7 +32,7 @@ public:
     void operator()(int checked, int total) const
     {
         if (m_shown && (checked % 16 == 0 || checked == total))
-            std::fprintf(stderr, "\rChecking content: %d of %d files", checked, total);
+            std::fprintf(stderr, "\rTekshirilmoqda: %d / %d fayl", checked, total);
     }
 
 private:
@@ -41,6 +43,7 @@ private:
 
 // Exit codes: 0 every file is there and sound, 1 some are missing or damaged or the folder's hotspot
 // geometry keeps the courseware from starting, 2 the command line is wrong or the folder cannot be read.
+// Hotspots that do not fit their page's picture are a warning and leave the exit code alone.
 int main(int argc, char* argv[])
 {
     // Opening a clip needs no sound output; the dummy driver keeps SDL from looking for one.
@@ -51,25 +54,38 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
-        err << "usage: saboq-check FOLDER\n"
-               "Checks that FOLDER holds every content file the courseware asks for, and that its\n"
-               "hotspot geometry (Images/Muallim/hotspots.tsv), where it has one, lets the courseware start.\n";
+        err << "Foydalanish: saboq-check PAPKA\n"
+               "PAPKAda dastur so'raydigan har bir tarkib fayli borligini, bosiladigan joylar jadvali\n"
+               "(Images/Muallim/hotspots.tsv) bo'lsa, u bilan dastur ishga tushishini va joylar sahifa\n"
+               "rasmlariga tushishini tekshiradi.\n";
         return 2;
     }
     const QFileInfo folder(args[1]);
     if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
-        err << "The content folder " << QDir::toNativeSeparators(folder.absoluteFilePath())
-            << (folder.exists() ? " cannot be read.\n" : " does not exist.\n");
+        const QString shown = QDir::toNativeSeparators(folder.absoluteFilePath());
+        err << (!folder.exists() ? QStringLiteral("Tarkib papkasi yo'q: %1\n").arg(shown)
+                : folder.isDir()
+                    ? QStringLiteral("Tarkib papkasini o'qib bo'lmadi (ruxsat yo'q): %1\n").arg(shown)
+                    : QStringLiteral("Bu papka emas, fayl: %1\n").arg(shown));
         return 2;
     }
     try {
         const ContentGeometry geometry = readContentGeometry(folder.absoluteFilePath());
-        out << describeGeometry(geometry);
+        out << describeGeometry(geometry, folder.absoluteFilePath());
+        // The pictures are judged against the geometry the courseware will use, or, when the folder's
+        // table is broken, against the rows of it that can be read, which the teacher is mending.
+        HotspotTable judged = geometry.table;
+        if (geometry.fromFolder && !geometry.ok()) {
+            QFile file(resolveContentPath(contentGeometryFile(folder.absoluteFilePath())).path);
+            if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
+                judged = HotspotTable::parseLines(file.read(ContentGeometry::kMaxFileSize)).table;
+        }
         SdlAudioService audio;
         ContentReport report;
         {
             const ProgressLine progress;
-            report = checkContent(folder.absoluteFilePath(), expectedContent(), audio, std::cref(progress));
+            report = checkContent(folder.absoluteFilePath(), expectedContent(), audio, std::cref(progress),
+                                  &judged);
         }
         out << describeReport(report);
         return report.complete() && geometry.ok() ? 0 : 1;

@@ -4,29 +4,43 @@
 
 #include "contentfiles.h"
 #include "hotspotdocument.h"
+#include "hotspotsuggest/pagefit.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
+#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
+#include "pagejudge.h"
 #include "primerdata/pagecatalogue.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
+#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <atomic>
+#include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace saboq::hotspots {
 
@@ -38,13 +52,78 @@ const QList<QPair<QString, double>> kZooms = {
     {QStringLiteral("200 %"), 2.0},        {QStringLiteral("300 %"), 3.0}, {QStringLiteral("400 %"), 4.0},
 };
 
-QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, bool passes)
+QString pageLine(const PageRecord& page, const QList<Hotspot>& hotspots, const QString& mark)
 {
     return QStringLiteral("%1   %2 / %3   %4")
         .arg(page.pageId)
         .arg(hotspots.size())
         .arg(page.hotspotCount)
-        .arg(passes ? QStringLiteral("✓ tayyor") : QStringLiteral("✗ tuzatish kerak"));
+        .arg(mark);
+}
+
+QColor stateColour(PageState state)
+{
+    switch (state) {
+    case PageState::Ready:
+        return {0x10, 0x70, 0x20};
+    case PageState::DoesNotFit:
+    case PageState::NoPicture:
+        return {0xA0, 0x58, 0x00};
+    case PageState::Judging:
+        return {0x60, 0x60, 0x60};
+    case PageState::BreaksRule:
+        break;
+    }
+    return {0xB0, 0x10, 0x10};
+}
+
+// The same analysis of the page picture the suggestion makes.
+FitVerdict judgeFit(const QImage& picture, const QString& pageId, const QList<Hotspot>& hotspots)
+{
+    const PageFit fit = judgePageFit(picture, pageId, hotspots);
+    FitVerdict verdict;
+    verdict.pictureRead = true;
+    verdict.fits = fit.fits();
+    verdict.problems = fit.problemsUz();
+    verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
+    verdict.misplacedHotspots = fit.hotspotsWithoutPrintPositions + fit.hotspotsOverTwoItemsPositions;
+    return verdict;
+}
+
+// Only the regions say whether a teacher changed a page: clips and positions follow from them.
+bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
+}
+
+// Why a clip did not play, in Uzbek: what the file is when it is no mp3, else the audio service's
+// cause (its texts are English, for the courseware).
+QString clipErrorUz(const QString& path, const QString& message)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const FileKind kind = fileKindOf(file.read(512));
+        if (kind != FileKind::Mp3 && kind != FileKind::Other)
+            return QStringLiteral("MP3 emas: bu %1.").arg(fileKindNameUz(kind));
+    }
+    if (message.contains(QLatin1String("is not an MP3")))
+        return QStringLiteral("MP3 fayl emas yoki shikastlangan.");
+    if (message.contains(QLatin1String("was not found")))
+        return QStringLiteral("fayl topilmadi.");
+    if (message.contains(QLatin1String("cannot be read")))
+        return QStringLiteral("faylni o'qib bo'lmadi (ruxsat yo'q yoki disk xatosi).");
+    if (message.contains(QLatin1String("No sound output")) ||
+        message.contains(QLatin1String("No sound device")))
+        return QStringLiteral("ovoz chiqmaydi: karnay yoki ovoz kartasi topilmadi (%1).").arg(message);
+    return message;
+}
+
+// The name the technician types into the command that lets this user write the content folder.
+QString userName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 
 } // namespace
@@ -56,6 +135,9 @@ EditorWindow::EditorWindow(const QString& folder, AudioService& audio, FileWrite
     setObjectName(QStringLiteral("HotspotEditor"));
     m_player = new ClipPlayer(audio, this);
     m_player->setObjectName(QStringLiteral("player"));
+    m_builtIn = HotspotTable::readEmbedded().table;
+    m_judge = std::make_unique<PageJudge>(
+        [this](const QString& pageId, QString* problem) { return pagePicture(pageId, problem); }, judgeFit);
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -75,12 +157,16 @@ bool EditorWindow::openTable()
         opened.source = TableFile::Source::BuiltIn;
     }
     m_document = std::make_unique<HotspotDocument>(opened.table);
+    noteUnreadLines(opened.unreadLines);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
     m_pages = new QListWidget(central);
     m_pages->setObjectName(QStringLiteral("pages"));
-    m_pages->setFont(QFont(QStringLiteral("Monospace")));
+    // The state marks (✓ ✗ ⚠ …) are all in DejaVu Sans Mono, which the package depends on.
+    QFont listFont(QStringLiteral("DejaVu Sans Mono"));
+    listFont.setStyleHint(QFont::Monospace);
+    m_pages->setFont(listFont);
     m_pages->setMinimumWidth(300);
     m_pages->setMaximumWidth(320);
     m_pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -128,7 +214,9 @@ bool EditorWindow::openTable()
         new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
                                   "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
                                   "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
-                                  "Ikki marta bosing — klipni tinglash."),
+                                  "Ikki marta bosing — klipni tinglash.\n"
+                                  "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
+                                  "Ctrl va g'ildirak, Ctrl va + / − — kattalik."),
                    central);
     help->setWordWrap(true);
     help->setMaximumWidth(280);
@@ -139,6 +227,9 @@ bool EditorWindow::openTable()
     buildActions();
 
     connect(m_document.get(), &HotspotDocument::pageChanged, this, [this](const QString& pageId) {
+        if (obeysRules(pageId))
+            m_unreadLines.remove(pageId);
+        m_judge->judge(pageId, m_document->page(pageId));
         refreshPage(pageId);
         // An undo or a redo of another page brings that page to view.
         if (m_followChanges && pageId != m_canvas->pageId()) {
@@ -156,8 +247,15 @@ bool EditorWindow::openTable()
     connect(m_canvas, &PageCanvas::selectionChanged, this, [this] { refreshSelection(); });
     connect(m_canvas, &PageCanvas::playRequested, this, [this](int position) { play(position); });
 
-    for (const PageRecord& page : PageCatalogue::pages())
+    connect(m_judge.get(), &PageJudge::judged, this, [this](const QString& pageId) {
+        refreshPage(pageId);
+        if (pageId == m_canvas->pageId())
+            refreshFindings();
+    });
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        m_judge->judge(page.pageId, m_document->page(page.pageId));
         refreshPage(page.pageId);
+    }
     m_pages->setCurrentRow(0);
     refreshTitle();
     if (opened.source == TableFile::Source::BuiltIn)
@@ -166,7 +264,42 @@ bool EditorWindow::openTable()
                 ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
                 : QStringLiteral(
                       "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
+    // Said last, so that the status line keeps it.
+    warnIfReadOnly();
+    if (!opened.unreadLines.isEmpty()) {
+        QStringList lines;
+        for (const UnreadLine& line : opened.unreadLines)
+            lines << (line.page.isEmpty() ? line.textUz
+                                          : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
+        MessageBox::list(this,
+                         QStringLiteral("%1 faylining %2 ta satrini o'qib bo'lmadi. Qolgan hamma satrlar "
+                                        "ochildi; bu satrlarning sahifalari ro'yxatda «o'qilmagan satr» deb "
+                                        "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
+                                        "nusxa bo'lib qoladi.")
+                             .arg(m_file.path())
+                             .arg(lines.size()),
+                         lines);
+    }
     return true;
+}
+
+void EditorWindow::warnIfReadOnly()
+{
+    const QString problem = m_file.writeProblem();
+    if (problem.isEmpty())
+        return;
+    const int errnum = m_file.writeErrno();
+    QString text = QStringLiteral("Bu papkaga saqlab bo'lmaydi: %1\nSabab: %2.\n\n")
+                       .arg(QFileInfo(m_file.path()).absolutePath(), problem);
+    if (errnum == EACCES || errnum == EPERM)
+        text += QStringLiteral("O'qituvchilar bu papkaga «saboq» guruhi orqali yozadi. Texnikdan "
+                               "«adduser %1 saboq» buyrug'ini bajarishni so'rang, keyin tizimdan chiqib, "
+                               "qayta kiring.\n\n")
+                    .arg(userName());
+    text += QStringLiteral("Shungacha ham ishlayverishingiz mumkin: ishingizni «Boshqa joyga saqlash» bilan "
+                           "boshqa joyga (masalan, fleshkaga) saqlang.");
+    statusBar()->showMessage(QStringLiteral("Bu papkaga saqlab bo'lmaydi: %1").arg(problem));
+    MessageBox::warning(this, text);
 }
 
 void EditorWindow::buildActions()
@@ -184,11 +317,21 @@ void EditorWindow::buildActions()
         return action;
     };
     add("save", QStringLiteral("Saqlash"), QKeySequence::Save, [this] { save(); });
+    add("saveCopy", QStringLiteral("Boshqa joyga saqlash"), QKeySequence::SaveAs, [this] { saveCopy(); });
     bar->addSeparator();
     QAction* undo = add("undo", QStringLiteral("Orqaga"), QKeySequence::Undo,
                         [this] { followChanges([this] { m_document->undoStack().undo(); }); });
     QAction* redo = add("redo", QStringLiteral("Qaytarish"), QKeySequence::Redo,
                         [this] { followChanges([this] { m_document->undoStack().redo(); }); });
+    // Ctrl+Y and Ctrl+Shift+Z both, whatever the platform's own redo key is; a key given twice
+    // would make the shortcut ambiguous and dead.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    }
+    redo->setShortcuts(redoKeys);
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(&m_document->undoStack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
@@ -222,6 +365,13 @@ void EditorWindow::buildActions()
     m_zoom->setCurrentIndex(0);
     bar->addWidget(m_zoom);
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { applyZoom(); });
+    QAction* zoomIn = add("zoomIn", QStringLiteral("+"), QKeySequence(), [this] { stepZoom(1); });
+    QAction* zoomOut = add("zoomOut", QStringLiteral("−"), QKeySequence(), [this] { stepZoom(-1); });
+    // Ctrl+= as well: on most keyboards "+" needs Shift.
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    zoomIn->setToolTip(QStringLiteral("Kattalashtirish (Ctrl va +, yoki Ctrl bilan g'ildirak)"));
+    zoomOut->setToolTip(QStringLiteral("Kichraytirish (Ctrl va −, yoki Ctrl bilan g'ildirak)"));
 }
 
 void EditorWindow::followChanges(const std::function<void()>& step)
@@ -229,6 +379,26 @@ void EditorWindow::followChanges(const std::function<void()>& step)
     m_followChanges = true;
     step();
     m_followChanges = false;
+}
+
+void EditorWindow::stepZoom(int steps)
+{
+    // From the zoom in use, fitted or not, to the next fixed one that way.
+    const double now = m_canvas->zoom();
+    int index = -1;
+    if (steps > 0) {
+        for (int i = 1; i < m_zoom->count() && index < 0; ++i) {
+            if (m_zoom->itemData(i).toDouble() > now + 1e-6)
+                index = i;
+        }
+    } else {
+        for (int i = m_zoom->count() - 1; i >= 1 && index < 0; --i) {
+            if (m_zoom->itemData(i).toDouble() < now - 1e-6)
+                index = i;
+        }
+    }
+    if (index >= 0)
+        m_zoom->setCurrentIndex(index);
 }
 
 void EditorWindow::applyZoom()
@@ -241,15 +411,38 @@ void EditorWindow::applyZoom()
     m_canvas->setZoom(zoom);
 }
 
+bool EditorWindow::obeysRules(const QString& pageId) const
+{
+    return m_document->findings(pageId).isEmpty();
+}
+
+void EditorWindow::noteUnreadLines(const QList<UnreadLine>& lines)
+{
+    m_unreadLines.clear();
+    for (const UnreadLine& line : lines) {
+        if (!line.page.isEmpty())
+            m_unreadLines[line.page] << QStringLiteral("fayldagi satr o'qilmadi: %1").arg(line.textUz);
+    }
+}
+
 void EditorWindow::refreshPage(const QString& pageId)
 {
     const PageRecord* record = PageCatalogue::findPage(pageId);
     if (record == nullptr || m_pages == nullptr)
         return;
-    const bool passes = m_document->findings(pageId).isEmpty();
+    const PageState state =
+        pageState(obeysRules(pageId) && !m_unreadLines.contains(pageId), m_judge->verdict(pageId));
+    if (state == PageState::Ready)
+        m_notSuggested.remove(pageId);
+    QString mark = pageStateMark(state);
+    if (m_unreadLines.contains(pageId))
+        mark = QStringLiteral("✗ o'qilmagan satr");
+    else if (m_notSuggested.contains(pageId))
+        mark = QStringLiteral("✗ taklif chiqmadi");
     QListWidgetItem* item = m_pages->item(record->lesson - 1);
-    item->setText(pageLine(*record, m_document->page(pageId), passes));
-    item->setForeground(passes ? QColor(0x10, 0x70, 0x20) : QColor(0xB0, 0x10, 0x10));
+    item->setText(pageLine(*record, m_document->page(pageId), mark));
+    item->setForeground(m_notSuggested.contains(pageId) ? stateColour(PageState::BreaksRule)
+                                                        : stateColour(state));
 }
 
 void EditorWindow::refreshTitle()
@@ -262,16 +455,42 @@ void EditorWindow::refreshTitle()
 void EditorWindow::refreshFindings()
 {
     const QString pageId = m_canvas->pageId();
-    const QStringList findings = m_document->findings(pageId);
-    if (findings.isEmpty()) {
-        m_findings->setText(
-            QStringLiteral("%1-sahifa darslarga mos: hamma joylar o'z klipini o'ynaydi.").arg(pageId));
-        m_findings->setStyleSheet(QStringLiteral("color: #107020"));
-    } else {
-        m_findings->setText(
-            QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, findings.join(u"\n• ")));
-        m_findings->setStyleSheet(QStringLiteral("color: #b01010"));
+    QStringList notes = m_unreadLines.value(pageId) + m_document->findings(pageId);
+    if (m_notSuggested.contains(pageId))
+        notes << QStringLiteral("rasmdan taklif chiqmadi: %1").arg(m_notSuggested.value(pageId).join(u' '));
+    const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
+    const PageState state = pageState(notes.isEmpty(), verdict);
+    QString text;
+    switch (state) {
+    case PageState::BreaksRule:
+        text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
+        break;
+    case PageState::DoesNotFit:
+        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
+                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yozuv; qalin qizil ramka — ostida "
+                              "yozuv yo'q yoki ikki yozuv ustidagi joy.")
+                   .arg(pageId, verdict->problems.join(u"\n• "));
+        break;
+    case PageState::NoPicture:
+        text = QStringLiteral("%1-sahifa qoidaga mos. Rasmi bo'lmagani uchun joylar yozuvlar ustidami, bilib "
+                              "bo'lmadi:\n%2")
+                   .arg(pageId, verdict->pictureProblem);
+        break;
+    case PageState::Judging:
+        text = QStringLiteral("%1-sahifa qoidaga mos; rasm bilan solishtirilmoqda…").arg(pageId);
+        break;
+    case PageState::Ready:
+        text = QStringLiteral(
+                   "%1-sahifa tayyor: har bir yozuv ustida bitta joy, hamma joy o'z klipini o'ynaydi.")
+                   .arg(pageId);
+        break;
     }
+    if (verdict && state == PageState::DoesNotFit)
+        m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
+    else
+        m_canvas->setMisfits({}, {});
+    m_findings->setText(text);
+    m_findings->setStyleSheet(QStringLiteral("color: %1").arg(stateColour(state).name()));
 }
 
 void EditorWindow::refreshSelection()
@@ -303,10 +522,29 @@ QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) co
         *missingText = QStringLiteral("Sahifa rasmi yo'q:\n%1").arg(path);
         return {};
     }
+    // What the file is, before a decoder calls a PNG or a text file "damaged".
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *missingText =
+            QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1\n%2.").arg(path, fileErrorUz(errno));
+        return {};
+    }
+    const QString notJpeg = notJpegUz(file.read(512));
+    file.close();
+    if (!notJpeg.isEmpty()) {
+        *missingText = QStringLiteral("%1\n%2. Sahifa rasmi JPEG fayl bo'lishi kerak.").arg(path, notJpeg);
+        return {};
+    }
     try {
         return loadPictureFile(path).image;
     } catch (const Error& error) {
-        *missingText = QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(error.message());
+        const QString message = error.message();
+        *missingText =
+            message.startsWith(QLatin1String("JPEG error #"))
+                ? QStringLiteral("%1\nJPEG fayl shikastlangan, o'qib bo'lmadi (%2). Faylni qaytadan "
+                                 "nusxalang.")
+                      .arg(path, QStringLiteral("libjpeg xatosi ") + message.mid(11))
+                : QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(message);
         return {};
     }
 }
@@ -323,6 +561,12 @@ void EditorWindow::showPage(const QString& pageId)
     QString missing;
     const QImage picture = pagePicture(pageId, &missing);
     m_canvas->showPage(pageId, picture, missing);
+    // A picture copied in since the page was judged without one is judged when its page is shown.
+    if (const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
+        verdict && !verdict->pictureRead && !picture.isNull()) {
+        m_judge->judge(pageId, m_document->page(pageId));
+        refreshPage(pageId);
+    }
     m_pageTitle->setText(QStringLiteral("%1-dars, %2-sahifa").arg(record->lesson).arg(pageId));
     applyZoom();
     refreshFindings();
@@ -342,76 +586,241 @@ void EditorWindow::play(int position)
         m_player->playClip(path);
         statusBar()->showMessage(QStringLiteral("Tinglanmoqda: %1").arg(hotspots[position - 1].clip));
     } catch (const Error& error) {
-        MessageBox::warning(this, QStringLiteral("Klipni o'ynab bo'lmadi: %1").arg(error.message()));
+        MessageBox::warning(
+            this,
+            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2").arg(path, clipErrorUz(path, error.message())));
     }
 }
 
 void EditorWindow::suggest(bool everyPage)
 {
-    QStringList pageIds;
-    if (everyPage) {
-        for (const PageRecord& page : PageCatalogue::pages())
-            pageIds << page.pageId;
-    } else {
-        pageIds << m_canvas->pageId();
-    }
-    QMap<QString, QList<Hotspot>> pages;
-    QStringList problems;
-    for (const QString& pageId : pageIds) {
+    if (!everyPage) {
+        const QString pageId = m_canvas->pageId();
         QString missing;
         const QImage picture = pagePicture(pageId, &missing);
         if (picture.isNull()) {
-            problems << QStringLiteral("%1: %2").arg(pageId, missing.simplified());
-            continue;
+            MessageBox::warning(this, QStringLiteral("Taklif qilib bo'lmadi: %1").arg(missing));
+            return;
         }
         const PageSuggestion suggestion = suggestPage(picture, pageId);
-        pages.insert(pageId, suggestion.hotspots);
-        for (const QString& problem : suggestion.problems)
-            problems << QStringLiteral("%1: %2").arg(pageId, problem);
+        m_document->replacePages({{pageId, suggestion.hotspots}}, QStringLiteral("Sahifani taklif qilish"));
+        if (!suggestion.problems.isEmpty())
+            MessageBox::warning(this, QStringLiteral("Taklif qilindi, lekin qo'lda tuzatish kerak:\n%1")
+                                          .arg(suggestion.problems.join(u'\n')));
+        return;
     }
+
+    SuggestAllChoice choice;
+    if (!MessageBox::askSuggestAll(this, &choice))
+        return;
+    // Which pages already fit must be known before any is left alone for it.
+    m_judge->waitForAll();
+    QMap<QString, QList<Hotspot>> pages;
+    QStringList failed;
+    SuggestAllReport report;
+    m_notSuggested.clear();
+    QStringList toTry;
+    for (const PageRecord& record : PageCatalogue::pages()) {
+        const QString& pageId = record.pageId;
+        if (!choice.handChanged && !sameRegions(m_document->page(pageId), m_builtIn.page(pageId)))
+            report.handChanged << pageId;
+        else if (!choice.fitting &&
+                 pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready)
+            report.fitting << pageId;
+        else
+            toTry << pageId;
+    }
+
+    // Pages are read and analysed on worker threads behind a modal progress box: the window keeps
+    // drawing, and no edit can slip in before the suggestions are put in place.
+    struct Outcome
+    {
+        PageSuggestion suggestion;
+        QStringList problems;
+    };
+    QList<Outcome> outcomes(toTry.size());
+    std::atomic<int> done = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+    for (qsizetype i = 0; i < toTry.size(); ++i) {
+        pool.start([this, &toTry, &outcomes, &done, i] {
+            QString missing;
+            const QImage picture = pagePicture(toTry[i], &missing);
+            if (picture.isNull()) {
+                outcomes[i].problems << missing.simplified();
+            } else {
+                outcomes[i].suggestion = suggestPage(picture, toTry[i]);
+                outcomes[i].problems = outcomes[i].suggestion.problems;
+            }
+            ++done;
+        });
+    }
+    QProgressDialog progress(QStringLiteral("Sahifalar rasmlaridan taklif qilinmoqda…"), QString(), 0,
+                             int(toTry.size()), this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(300);
+    while (!pool.waitForDone(30)) {
+        progress.setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    progress.setValue(int(toTry.size()));
+
+    for (qsizetype i = 0; i < toTry.size(); ++i) {
+        const QString& pageId = toTry[i];
+        if (!outcomes[i].problems.isEmpty()) {
+            // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
+            m_notSuggested.insert(pageId, outcomes[i].problems);
+            report.notDone << pageId;
+            failed << QStringLiteral("%1: %2").arg(pageId, outcomes[i].problems.join(u' '));
+            continue;
+        }
+        report.suggested << pageId;
+        pages.insert(pageId, outcomes[i].suggestion.hotspots);
+    }
+    m_lastSuggestAll = report;
     if (!pages.isEmpty())
-        m_document->replacePages(pages, everyPage ? QStringLiteral("Hamma sahifalarni taklif qilish")
-                                                  : QStringLiteral("Sahifani taklif qilish"));
-    if (!problems.isEmpty())
-        MessageBox::warning(this, QStringLiteral("Taklif qilindi, lekin qo'lda tuzatish kerak:\n%1")
-                                      .arg(problems.mid(0, 20).join(u'\n')));
+        m_document->replacePages(pages, QStringLiteral("Hamma sahifalarni taklif qilish"));
+    for (const PageRecord& record : PageCatalogue::pages())
+        refreshPage(record.pageId);
+    refreshFindings();
+
+    QStringList summary;
+    summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
+    if (!report.handChanged.isEmpty())
+        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
+                       .arg(report.handChanged.size());
+    if (!report.fitting.isEmpty())
+        summary
+            << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+    if (failed.isEmpty()) {
+        statusBar()->showMessage(summary.join(u' '));
+        MessageBox::information(this, summary.join(u'\n'));
+        return;
+    }
+    summary << QStringLiteral(
+                   "%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
+                   "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda tuzating.")
+                   .arg(failed.size());
+    statusBar()->showMessage(summary.first() +
+                             QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
+    MessageBox::list(this, summary.join(u'\n'), failed);
 }
 
 bool EditorWindow::save()
 {
-    const TableFile::SaveResult result = m_file.save(m_document->table());
-    switch (result.status) {
-    case TableFile::SaveStatus::ChangedOnDisk:
-        MessageBox::warning(this, QStringLiteral("Saqlanmadi: %1 siz ochganingizdan keyin diskda o'zgargan. "
-                                                 "Ustiga yozmadim. Tahrirlaringiz oynada turibdi.")
-                                      .arg(m_file.path()));
+    TableFile::SaveResult result = m_file.save(m_document->table());
+    if (result.status == TableFile::SaveStatus::ChangedOnDisk) {
+        const auto answer = MessageBox::question(
+            this,
+            QStringLiteral("%1 siz ochganingizdan keyin diskda o'zgargan (boshqa dastur yoki boshqa odam "
+                           "yozgan).\n\n"
+                           "«Diskdagini ochish»: diskdagi fayl ochiladi, bu oynadagi hamma tahrirlaringiz "
+                           "yo'qoladi.\n"
+                           "«Ustiga yozish»: sizning tahrirlaringiz yoziladi; diskdagi fayl yonida nusxa "
+                           "bo'lib qoladi.\n"
+                           "«Boshqa joyga saqlash»: tahrirlaringiz boshqa faylga yoziladi, diskdagisi "
+                           "o'zgarmaydi.")
+                .arg(m_file.path()),
+            QMessageBox::Reset | QMessageBox::Save | QMessageBox::SaveAll | QMessageBox::Cancel,
+            QMessageBox::Cancel,
+            {{QMessageBox::Reset, QStringLiteral("Diskdagini ochish")},
+             {QMessageBox::Save, QStringLiteral("Ustiga yozish")},
+             {QMessageBox::SaveAll, QStringLiteral("Boshqa joyga saqlash")}});
+        switch (answer) {
+        case QMessageBox::Reset:
+            reload();
+            return false;
+        case QMessageBox::Save:
+            result = m_file.overwrite(m_document->table());
+            break;
+        case QMessageBox::SaveAll:
+            saveCopy();
+            return false;
+        default:
+            statusBar()->showMessage(QStringLiteral("Saqlanmadi: tahrirlaringiz oynada turibdi."));
+            return false;
+        }
+    }
+    if (result.status == TableFile::SaveStatus::Failed) {
+        statusBar()->showMessage(QStringLiteral("Saqlanmadi: %1").arg(result.error));
+        const auto answer = MessageBox::question(
+            this,
+            QStringLiteral("Saqlab bo'lmadi: %1\nSabab: %2.\nEski fayl o'zgarmadi, tahrirlaringiz oynada "
+                           "turibdi. Ularni boshqa joyga (masalan, fleshkaga) saqlashingiz mumkin.")
+                .arg(m_file.path(), result.error),
+            QMessageBox::SaveAll | QMessageBox::Ok, QMessageBox::Ok,
+            {{QMessageBox::SaveAll, QStringLiteral("Boshqa joyga saqlash")}});
+        if (answer == QMessageBox::SaveAll)
+            saveCopy();
         return false;
-    case TableFile::SaveStatus::Failed:
-        MessageBox::warning(this,
-                            QStringLiteral("Saqlab bo'lmadi: %1\n%2\nEski fayl o'zgarmadi, tahrirlaringiz "
-                                           "oynada turibdi.")
-                                .arg(m_file.path(), result.error));
-        return false;
-    case TableFile::SaveStatus::Saved:
-        break;
     }
     m_document->markSaved();
+    QString saved = QStringLiteral("Saqlandi: %1").arg(m_file.path());
+    if (!result.backup.isEmpty()) {
+        saved += QStringLiteral(" (eski fayl nusxasi: %1)").arg(QFileInfo(result.backup).fileName());
+        MessageBox::information(this, QStringLiteral("Saqlandi: %1\n\nBu faylni muharrir birinchi marta "
+                                                     "qayta yozdi, shuning uchun eskisi yonida saqlab "
+                                                     "qo'yildi: %2")
+                                          .arg(m_file.path(), result.backup));
+    }
+    statusBar()->showMessage(saved);
     const QStringList failing = m_document->failingPages();
-    if (failing.isEmpty()) {
-        statusBar()->showMessage(QStringLiteral("Saqlandi: %1").arg(m_file.path()));
-    } else {
-        MessageBox::warning(
-            this, QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas (%2). Saboq bu jadval "
-                                 "bilan ishga tushmaydi: avval ularni tuzating.")
-                      .arg(failing.size())
-                      .arg(failing.mid(0, 8).join(QStringLiteral(", ")) +
-                           (failing.size() > 8 ? QStringLiteral(", …") : QString())));
+    if (!failing.isEmpty()) {
+        MessageBox::list(this,
+                         QStringLiteral("Saqlandi, lekin %1 ta sahifa qoidaga mos emas. Saboq bu jadval "
+                                        "bilan ishga tushmaydi: avval ularni tuzating.")
+                             .arg(failing.size()),
+                         failing);
     }
     return true;
 }
 
+bool EditorWindow::saveCopy()
+{
+    const QString suggested = QDir(QDir::homePath()).filePath(QStringLiteral("hotspots.tsv"));
+    const QString path =
+        MessageBox::saveFileName(this, QStringLiteral("Jadval nusxasini qayerga saqlash"), suggested);
+    if (path.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Nusxa saqlanmadi."));
+        return false;
+    }
+    const QString error = m_file.saveCopy(m_document->table(), path);
+    if (!error.isEmpty()) {
+        statusBar()->showMessage(QStringLiteral("Nusxa saqlanmadi: %1").arg(error));
+        MessageBox::warning(this, QStringLiteral("Nusxani saqlab bo'lmadi: %1\nSabab: %2.").arg(path, error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Nusxa saqlandi: %1. Papkadagi jadval o'zgarmadi.")
+                                 .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void EditorWindow::reload()
+{
+    TableFile::Opened opened = m_file.open();
+    if (!opened.error.isEmpty()) {
+        MessageBox::warning(this, QStringLiteral("Diskdagi faylni o'qib bo'lmadi:\n%1\nTahrirlaringiz oynada "
+                                                 "qoldi.")
+                                      .arg(opened.error));
+        return;
+    }
+    noteUnreadLines(opened.unreadLines);
+    m_notSuggested.clear();
+    m_document->reset(opened.table);
+    statusBar()->showMessage(QStringLiteral("Diskdagi fayl qayta ochildi: %1").arg(m_file.path()));
+}
+
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_scroll != nullptr && watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            if (const int dy = wheel->angleDelta().y(); dy != 0)
+                stepZoom(dy > 0 ? 1 : -1);
+            return true;
+        }
+    }
     // "Fit" follows the room the window gives the page.
     if (m_scroll != nullptr && watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
         m_zoom->currentData().toDouble() <= 0)

@@ -22,10 +22,20 @@ namespace saboq::hotspots {
 
 class HotspotDocument;
 class PageCanvas;
+class PageJudge;
 
 // The hotspot editor's window over one content folder: the pages with their state, the selected
 // page on a canvas, its rule findings beside it, and the commands (save, undo, redo, zoom,
 // suggest, play, delete). Clips play through the courseware's own audio service.
+// What the last "Suggest all pages" did, page ids in catalogue order.
+struct SuggestAllReport
+{
+    QStringList suggested;   // replaced by their suggestion
+    QStringList notDone;     // tried, but no sure suggestion: left as they were, and marked
+    QStringList handChanged; // left alone: changed by hand
+    QStringList fitting;     // left alone: they fit their picture already
+};
+
 class EditorWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -40,10 +50,14 @@ public:
     bool openTable();
 
     HotspotDocument& document() const { return *m_document; }
+    PageJudge& judge() const { return *m_judge; }
+    const SuggestAllReport& lastSuggestAll() const { return m_lastSuggestAll; }
     PageCanvas& canvas() const { return *m_canvas; }
     void showPage(const QString& pageId);
     // true once the table is on disk.
     bool save();
+    // Writes the table into a file the teacher chooses; the folder's file stays as it was.
+    bool saveCopy();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,14 +70,26 @@ private:
     void refreshFindings();
     void refreshSelection();
     void applyZoom();
+    void stepZoom(int steps);
+    void warnIfReadOnly();
+    void reload();
     void followChanges(const std::function<void()>& step);
     void play(int position);
     void suggest(bool everyPage);
     QImage pagePicture(const QString& pageId, QString* missingText) const;
+    bool obeysRules(const QString& pageId) const;
+    void noteUnreadLines(const QList<UnreadLine>& lines);
 
     QString m_folder;
     TableFile m_file;
     std::unique_ptr<HotspotDocument> m_document;
+    std::unique_ptr<PageJudge> m_judge;
+    HotspotTable m_builtIn;
+    // Pages "Suggest all pages" could not do, with why: marked until they are ready.
+    QMap<QString, QStringList> m_notSuggested;
+    // Lines of the folder's table that could not be read, by page: shown until the page obeys the rules.
+    QMap<QString, QStringList> m_unreadLines;
+    SuggestAllReport m_lastSuggestAll;
     ClipPlayer* m_player = nullptr;
     QListWidget* m_pages = nullptr;
     QScrollArea* m_scroll = nullptr;

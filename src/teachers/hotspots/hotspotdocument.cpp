@@ -66,6 +66,13 @@ HotspotDocument::HotspotDocument(const HotspotTable& table, QObject* parent) : Q
         m_pages.insert(record.pageId, table.page(record.pageId));
 }
 
+void HotspotDocument::reset(const HotspotTable& table)
+{
+    m_undo.clear();
+    for (const PageRecord& record : PageCatalogue::pages())
+        setPage(record.pageId, table.page(record.pageId));
+}
+
 HotspotTable HotspotDocument::table() const
 {
     QList<Hotspot> all;

@@ -28,6 +28,8 @@ public:
     QUndoStack& undoStack() { return m_undo; }
     bool isModified() const { return !m_undo.isClean(); }
     void markSaved() { m_undo.setClean(); }
+    // Takes every page from table and forgets the undo history (the file read again from disk).
+    void reset(const HotspotTable& table);
 
     // Each edit is one undoable step; positions are 1-based list positions of the page.
     // A new hotspot goes to the end of the list (it lies above the others); returns its position.

@@ -7,6 +7,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/sdlaudioservice.h"
 #include "messagebox.h"
+#include "toolkittranslation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,16 +31,14 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("saboq-hotspots"));
+    installToolkitTranslation(app);
     QString folder = argc >= 2 ? app.arguments().at(1) : QString();
     if (folder.isEmpty()) {
         QFileDialog chooser(nullptr, QStringLiteral("Saboq tarkibi turgan papkani tanlang"));
         chooser.setFileMode(QFileDialog::Directory);
-        chooser.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        chooser.setLabelText(QFileDialog::LookIn, QStringLiteral("Qayerda:"));
+        MessageBox::prepareChooser(chooser);
+        chooser.setOption(QFileDialog::ShowDirsOnly);
         chooser.setLabelText(QFileDialog::FileName, QStringLiteral("Papka:"));
-        chooser.setLabelText(QFileDialog::FileType, QStringLiteral("Turi:"));
-        chooser.setLabelText(QFileDialog::Accept, QStringLiteral("Tanlash"));
-        chooser.setLabelText(QFileDialog::Reject, QStringLiteral("Bekor qilish"));
         // Where the package puts the courseware and its content.
         chooser.setDirectory(QFileInfo(QStringLiteral("/opt/saboq")).isDir() ? QStringLiteral("/opt/saboq")
                                                                              : QDir::homePath());

@@ -3,12 +3,24 @@
 #include "messagebox.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
 
 namespace saboq::hotspots {
 
 namespace {
 
 MessageBox::Button g_nextAnswer = QMessageBox::NoButton;
+std::optional<QString> g_nextFileName;
+std::optional<SuggestAllChoice> g_nextSuggestAll;
 QStringList g_shown;
 bool g_answerUnexpected = false;
 
@@ -34,10 +46,32 @@ QString buttonText(QMessageBox::StandardButton button)
     }
 }
 
+// The kind of a file by its name, in Uzbek: the system's descriptions have no Uzbek.
+class UzbekFileTypes final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Papka");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Fayl") : QStringLiteral("%1 fayli").arg(suffix.toUpper());
+    }
+};
+
 } // namespace
 
+void MessageBox::prepareChooser(QFileDialog& chooser)
+{
+    static UzbekFileTypes types;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setIconProvider(&types);
+    chooser.resize(860, 520);
+}
+
 MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                    QMessageBox::StandardButtons buttons, Button defaultButton)
+                                    QMessageBox::StandardButtons buttons, Button defaultButton,
+                                    const ButtonTexts& texts)
 {
     g_shown << text;
     if (g_nextAnswer != QMessageBox::NoButton) {
@@ -50,7 +84,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
     QMessageBox box(icon, kTitle, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     for (QAbstractButton* b : box.buttons()) {
-        const QString uz = buttonText(box.standardButton(b));
+        const Button which = box.standardButton(b);
+        const QString uz = texts.value(which, buttonText(which));
         if (!uz.isEmpty())
             b->setText(uz);
     }
@@ -58,24 +93,115 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
 }
 
 MessageBox::Button MessageBox::question(QWidget* parent, const QString& text,
-                                        QMessageBox::StandardButtons buttons, Button defaultButton)
+                                        QMessageBox::StandardButtons buttons, Button defaultButton,
+                                        const ButtonTexts& texts)
 {
-    return show(parent, QMessageBox::Question, text, buttons, defaultButton);
+    return show(parent, QMessageBox::Question, text, buttons, defaultButton, texts);
 }
 
 void MessageBox::warning(QWidget* parent, const QString& text)
 {
-    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
+    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok, {});
 }
 
 void MessageBox::information(QWidget* parent, const QString& text)
 {
-    show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
+    show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok, {});
+}
+
+void MessageBox::list(QWidget* parent, const QString& text, const QStringList& lines)
+{
+    g_shown << text + u'\n' + lines.join(u'\n');
+    if (std::exchange(g_nextAnswer, QMessageBox::NoButton) != QMessageBox::NoButton || g_answerUnexpected)
+        return;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(kTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* items = new QListWidget(&dialog);
+    items->setObjectName(QStringLiteral("lines"));
+    items->addItems(lines);
+    items->setWordWrap(true);
+    layout->addWidget(items, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(buttonText(QMessageBox::Ok));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(620, 420);
+    dialog.exec();
+}
+
+QString MessageBox::saveFileName(QWidget* parent, const QString& title, const QString& suggested)
+{
+    g_shown << title;
+    if (g_nextFileName)
+        return *std::exchange(g_nextFileName, std::nullopt);
+    if (g_answerUnexpected)
+        return {};
+    QFileDialog chooser(parent, title, suggested);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    prepareChooser(chooser);
+    chooser.setNameFilter(QStringLiteral("Bosiladigan joylar jadvali (*.tsv)"));
+    chooser.setDefaultSuffix(QStringLiteral("tsv"));
+    chooser.selectFile(suggested);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return {};
+    return chooser.selectedFiles().constFirst();
+}
+
+bool MessageBox::askSuggestAll(QWidget* parent, SuggestAllChoice* choice)
+{
+    const QString text =
+        QStringLiteral("Sahifalarning joylari rasmlaridan taklif qilinadi. Qo'lda o'zgartirilgan va rasmga "
+                       "allaqachon mos sahifalarga tegilmaydi, agar shu yerda belgilamasangiz.");
+    g_shown << text;
+    if (g_nextSuggestAll) {
+        *choice = *std::exchange(g_nextSuggestAll, std::nullopt);
+        return true;
+    }
+    if (g_answerUnexpected)
+        return false;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(kTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* handChanged =
+        new QCheckBox(QStringLiteral("Qo'lda o'zgartirilgan sahifalarni ham qayta taklif qilish"), &dialog);
+    auto* fitting = new QCheckBox(QStringLiteral("Rasmga mos sahifalarni ham qayta taklif qilish"), &dialog);
+    handChanged->setObjectName(QStringLiteral("handChanged"));
+    fitting->setObjectName(QStringLiteral("fitting"));
+    layout->addWidget(handChanged);
+    layout->addWidget(fitting);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Taklif qilish"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(buttonText(QMessageBox::Cancel));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *choice = {handChanged->isChecked(), fitting->isChecked()};
+    return true;
 }
 
 void MessageBox::setNextAnswer(Button button)
 {
     g_nextAnswer = button;
+}
+
+void MessageBox::setNextFileName(const QString& path)
+{
+    g_nextFileName = path;
+}
+
+void MessageBox::setNextSuggestAll(SuggestAllChoice choice)
+{
+    g_nextSuggestAll = choice;
 }
 
 void MessageBox::setAnswerUnexpected(bool on)

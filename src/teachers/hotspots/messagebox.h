@@ -2,28 +2,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace saboq::hotspots {
 
-// The editor's message boxes, with Uzbek button texts. A test answers the next box ahead of time
-// (setNextAnswer) and reads what it said, so no box ever waits for a hand that is not there.
+// What "Suggest all pages" may touch besides the pages that need it.
+struct SuggestAllChoice
+{
+    bool handChanged = false; // pages that differ from the built-in geometry
+    bool fitting = false;     // pages whose hotspots already fit their picture
+};
+
+// The editor's dialogs (message boxes, the file chooser, the choice before suggesting every page),
+// in Uzbek. A test answers the next one ahead of time and reads what it said, so no dialog ever
+// waits for a hand that is not there.
 class MessageBox final
 {
 public:
     using Button = QMessageBox::StandardButton;
+    using ButtonTexts = QMap<Button, QString>;
 
     MessageBox() = delete;
 
+    // texts gives buttons a text of their own in place of the usual one ("Ustiga yozish").
     static Button question(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
-                           Button defaultButton);
+                           Button defaultButton, const ButtonTexts& texts = {});
     static void warning(QWidget* parent, const QString& text);
     static void information(QWidget* parent, const QString& text);
+    // A text above a list of lines that scrolls, however long it is.
+    static void list(QWidget* parent, const QString& text, const QStringList& lines);
+    // The file to write a copy into; empty when the teacher cancels.
+    static QString saveFileName(QWidget* parent, const QString& title, const QString& suggested);
+    // Readies a file chooser of the toolkit's own for a teacher: its "Type" column in Uzbek
+    // ("TSV fayli", "Papka") where the system's file type names would be English.
+    static void prepareChooser(QFileDialog& chooser);
+    // false when the teacher cancels.
+    static bool askSuggestAll(QWidget* parent, SuggestAllChoice* choice);
 
     // Answers the next box with button at once instead of showing it.
     static void setNextAnswer(Button button);
+    // Answers the next file chooser with path (empty: cancelled).
+    static void setNextFileName(const QString& path);
+    // Answers the next question before suggesting every page.
+    static void setNextSuggestAll(SuggestAllChoice choice);
     // When on, a box no answer was set for takes its default button at once instead of waiting,
     // so a test that meets a box it did not expect goes on to fail rather than hang.
     static void setAnswerUnexpected(bool on);
@@ -32,7 +58,7 @@ public:
 
 private:
     static Button show(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                       QMessageBox::StandardButtons buttons, Button defaultButton);
+                       QMessageBox::StandardButtons buttons, Button defaultButton, const ButtonTexts& texts);
 };
 
 } // namespace saboq::hotspots

@@ -24,6 +24,7 @@ constexpr int kMargin = 12; // around the panel, so handles at its edges can be 
 
 const QColor kOutline(0xD0, 0x40, 0x10);
 const QColor kSelected(0x10, 0x60, 0xE0);
+const QColor kMisfit(0xD0, 0x00, 0x30);
 
 } // namespace
 
@@ -45,6 +46,8 @@ PageCanvas::PageCanvas(HotspotDocument& document, QWidget* parent)
             return;
         if (m_selected > m_document.page(m_pageId).size())
             select(0);
+        if (m_hovered > m_document.page(m_pageId).size())
+            m_hovered = 0;
         update();
     });
 }
@@ -55,7 +58,17 @@ void PageCanvas::showPage(const QString& pageId, const QImage& picture, const QS
     m_picture = picture;
     m_missingText = missingText;
     m_drag = Drag::None;
+    m_hovered = 0;
+    m_uncoveredItems.clear();
+    m_misplaced.clear();
     select(0);
+    update();
+}
+
+void PageCanvas::setMisfits(const QList<QRect>& uncoveredItems, const QList<int>& misplacedHotspots)
+{
+    m_uncoveredItems = uncoveredItems;
+    m_misplaced = misplacedHotspots;
     update();
 }
 
@@ -204,8 +217,12 @@ void PageCanvas::mouseMoveEvent(QMouseEvent* event)
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
             Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
         const int handle = handleAt(at);
-        setCursor(handle >= 0 ? kHandleCursors[handle]
-                              : (hotspotAt(toDesign(at)) != 0 ? Qt::SizeAllCursor : Qt::CrossCursor));
+        const int under = hotspotAt(toDesign(at));
+        setCursor(handle >= 0 ? kHandleCursors[handle] : (under != 0 ? Qt::SizeAllCursor : Qt::CrossCursor));
+        if (under != m_hovered) {
+            m_hovered = under;
+            update();
+        }
         return;
     }
     if (!m_moved && (at - m_pressCanvas).manhattanLength() < kDragDistance)
@@ -273,7 +290,14 @@ void PageCanvas::keyPressEvent(QKeyEvent* event)
         delta = {0, 1};
         break;
     case Qt::Key_Escape:
-        select(0);
+        if (m_drag != Drag::None) {
+            // The drag ends where it began: nothing changes, and the release that follows is ignored.
+            m_drag = Drag::None;
+            m_preview = QRect();
+            update();
+        } else {
+            select(0);
+        }
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -281,6 +305,49 @@ void PageCanvas::keyPressEvent(QKeyEvent* event)
     }
     if (m_selected != 0)
         m_document.nudge(m_pageId, m_selected, delta);
+}
+
+QFont PageCanvas::labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    return f;
+}
+
+QString PageCanvas::clipLabel(const Hotspot& h) const
+{
+    // Review pages play other pages' clips: those name their folder too.
+    return h.clip.section(QLatin1Char('/'), 0, 0) == PageCatalogue::soundFolder(m_pageId)
+               ? h.clip.section(QLatin1Char('/'), 1)
+               : h.clip;
+}
+
+QRect PageCanvas::shownRegion(qsizetype index, const Hotspot& h) const
+{
+    const bool dragged = m_drag != Drag::None && m_selected == index + 1 && m_preview.isValid();
+    return toCanvas(dragged ? m_preview : h.region);
+}
+
+QList<LabelSpot> PageCanvas::labelSpots() const
+{
+    const QList<Hotspot> hotspots = m_document.page(m_pageId);
+    const QList<int> numbers = readingNumbers(hotspots);
+    const QFontMetrics metrics(labelFont());
+    QList<QRect> regions;
+    QList<QSize> numberSizes, clipSizes;
+    for (qsizetype i = 0; i < hotspots.size(); ++i) {
+        QRect r = shownRegion(i, hotspots[i]);
+        // A loudspeaker's picture stays clear: its labels stand beside it.
+        if (hotspots[i].kind == HotspotKind::Loudspeaker)
+            r = QRect(r.left() - 1, r.top(), 0, r.height());
+        regions << r;
+        numberSizes << QSize(metrics.horizontalAdvance(QString::number(numbers[i])) + 4, metrics.height());
+        const QString clip = clipLabel(hotspots[i]);
+        clipSizes << (clip.isEmpty() ? QSize()
+                                     : QSize(metrics.horizontalAdvance(clip) + 4, metrics.height()));
+    }
+    return placeLabels(regions, numberSizes, clipSizes, emphasised(), rect());
 }
 
 void PageCanvas::paintEvent(QPaintEvent*)
@@ -300,17 +367,11 @@ void PageCanvas::paintEvent(QPaintEvent*)
 
     const QList<Hotspot> hotspots = m_document.page(m_pageId);
     const QList<int> numbers = readingNumbers(hotspots);
-    const QString ownFolder = PageCatalogue::soundFolder(m_pageId);
-    QFont labelFont = font();
-    labelFont.setPixelSize(10);
-    labelFont.setBold(true);
-    painter.setFont(labelFont);
-    const QFontMetrics metrics(labelFont);
+    // Regions first, every label after them: a later hotspot's fill never hides an earlier label.
     for (qsizetype i = 0; i < hotspots.size(); ++i) {
         const Hotspot& h = hotspots[i];
         const bool selected = m_selected == i + 1;
-        const QRect r =
-            toCanvas(m_drag != Drag::None && selected && m_preview.isValid() ? m_preview : h.region);
+        const QRect r = shownRegion(i, h);
         if (h.kind == HotspotKind::Loudspeaker) {
             painter.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
             painter.setPen(Qt::white);
@@ -330,38 +391,37 @@ void PageCanvas::paintEvent(QPaintEvent*)
         painter.setPen(QPen(selected ? kSelected : kOutline, selected ? 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(r);
-
-        const QString number = QString::number(numbers[i]);
-        // The clip by its number where it is the page's own folder; review pages name the folder too.
-        const QString clip = h.clip.section(QLatin1Char('/'), 0, 0) == ownFolder
-                                 ? h.clip.section(QLatin1Char('/'), 1)
-                                 : h.clip;
-        const QSize numberSize(metrics.horizontalAdvance(number) + 4, metrics.height());
-        const QSize clipSize(metrics.horizontalAdvance(clip) + 4, metrics.height());
-        // Labels that would hide a small hotspot (a loudspeaker, at a low zoom) stand outside it.
-        const bool outside = r.width() < numberSize.width() + clipSize.width() + 4 ||
-                             r.height() < 2 * metrics.height() + 2 || h.kind == HotspotKind::Loudspeaker;
-        const QRect numberBox(outside ? r.topLeft() - QPoint(numberSize.width() + 1, 0)
-                                      : r.topLeft() + QPoint(1, 1),
-                              numberSize);
-        painter.fillRect(numberBox, selected ? kSelected : kOutline);
+    }
+    // What the check panel says does not fit, where it is.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kMisfit, 2, Qt::DashLine));
+    for (const QRect& item : m_uncoveredItems)
+        painter.drawRect(toCanvas(item).adjusted(-2, -2, 2, 2));
+    painter.setPen(QPen(kMisfit, 3));
+    for (int position : m_misplaced) {
+        if (position >= 1 && position <= hotspots.size())
+            painter.drawRect(shownRegion(position - 1, hotspots[position - 1]));
+    }
+    painter.setFont(labelFont());
+    const QList<LabelSpot> spots = labelSpots();
+    for (qsizetype i = 0; i < hotspots.size(); ++i) {
+        const bool selected = m_selected == i + 1;
+        painter.fillRect(spots[i].number, selected ? kSelected : kOutline);
         painter.setPen(Qt::white);
-        painter.drawText(numberBox, Qt::AlignCenter, number);
-        if (!clip.isEmpty()) {
-            const QRect clipBox(outside ? numberBox.bottomLeft() + QPoint(0, 1)
-                                        : r.bottomRight() - QPoint(clipSize.width(), clipSize.height()),
-                                clipSize);
-            painter.fillRect(clipBox, QColor(255, 255, 255, 210));
+        painter.drawText(spots[i].number, Qt::AlignCenter, QString::number(numbers[i]));
+        if (!spots[i].clip.isNull()) {
+            painter.fillRect(spots[i].clip, QColor(255, 255, 255, 225));
             painter.setPen(Qt::black);
-            painter.drawText(clipBox, Qt::AlignCenter, clip);
+            painter.drawText(spots[i].clip, Qt::AlignCenter, clipLabel(hotspots[i]));
         }
-        if (selected && m_drag == Drag::None) {
-            painter.setPen(kSelected);
-            painter.setBrush(Qt::white);
-            for (int handle = 0; handle < 8; ++handle)
-                painter.drawRect(handleRect(r, handle));
-            painter.setBrush(Qt::NoBrush);
-        }
+    }
+    if (m_selected >= 1 && m_selected <= hotspots.size() && m_drag == Drag::None) {
+        const QRect r = shownRegion(m_selected - 1, hotspots[m_selected - 1]);
+        painter.setPen(kSelected);
+        painter.setBrush(Qt::white);
+        for (int handle = 0; handle < 8; ++handle)
+            painter.drawRect(handleRect(r, handle));
+        painter.setBrush(Qt::NoBrush);
     }
     if (m_drag == Drag::Draw && m_preview.isValid()) {
         painter.setPen(QPen(kSelected, 1, Qt::DashLine));

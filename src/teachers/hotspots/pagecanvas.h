@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "labelplacement.h"
 #include "primerdata/hotspottable.h"
 
 #include <QImage>
@@ -30,6 +31,9 @@ public:
     void showPage(const QString& pageId, const QImage& picture, const QString& missingText);
     const QString& pageId() const { return m_pageId; }
     void setZoom(double zoom);
+    // What does not fit the picture: printed items no hotspot covers (design coordinates), and
+    // hotspots (list positions) with no print under them or over two items. Shown until replaced.
+    void setMisfits(const QList<QRect>& uncoveredItems, const QList<int>& misplacedHotspots);
     double zoom() const { return m_zoom; }
 
     // 0 when none.
@@ -43,6 +47,10 @@ public:
     QPoint toDesign(QPoint canvas) const;
 
     QSize sizeHint() const override;
+    // Where the page's labels stand now, by list index, in canvas pixels.
+    QList<LabelSpot> labelSpots() const;
+    // Whether a drag (drawing, moving or resizing) is under way.
+    bool dragging() const { return m_drag != Drag::None; }
 
 signals:
     void selectionChanged(int position);
@@ -69,6 +77,12 @@ private:
     QRect handleRect(const QRect& canvasRegion, int handle) const;
     QRect dragged(QPoint canvas) const;
     int hotspotAt(QPoint design) const;
+    // The hotspot whose labels are always shown: the selected one, or else the one under the pointer.
+    int emphasised() const { return m_selected != 0 ? m_selected : m_hovered; }
+    QFont labelFont() const;
+    // What the clip label of a hotspot says: its number where it is the page's own folder.
+    QString clipLabel(const Hotspot& hotspot) const;
+    QRect shownRegion(qsizetype index, const Hotspot& hotspot) const;
 
     HotspotDocument& m_document;
     QString m_pageId;
@@ -77,6 +91,9 @@ private:
     QImage m_loudspeaker;
     double m_zoom = 2.0;
     int m_selected = 0;
+    int m_hovered = 0;
+    QList<QRect> m_uncoveredItems;
+    QList<int> m_misplaced;
 
     Drag m_drag = Drag::None;
     int m_handle = -1;

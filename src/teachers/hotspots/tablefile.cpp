@@ -6,11 +6,39 @@
 #include "primerdata/contentgeometry.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace saboq::hotspots {
+
+namespace {
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    return readContentFile(path, ContentGeometry::kMaxFileSize).bytes;
+}
+
+// The deepest folder on the way to path that exists: where a new file or folder would be made.
+QString existingFolder(const QString& path)
+{
+    QFileInfo info(QFileInfo(path).absolutePath());
+    while (!info.exists() && !info.isRoot() && info.absoluteFilePath() != info.absolutePath())
+        info = QFileInfo(info.absolutePath());
+    return info.absoluteFilePath();
+}
+
+} // namespace
 
 FileStamp FileStamp::of(const QString& path)
 {
@@ -29,18 +57,84 @@ FileStamp FileStamp::of(const QString& path)
     return stamp;
 }
 
+QString fileErrorUz(int errnum)
+{
+    switch (errnum) {
+    case ENOSPC:
+        return QStringLiteral("diskda bo'sh joy qolmagan");
+    case EDQUOT:
+        return QStringLiteral("sizga ajratilgan disk joyi tugagan");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("bu joyga yozishga ruxsatingiz yo'q");
+    case EROFS:
+        return QStringLiteral("disk faqat o'qish uchun ulangan");
+    case ENOENT:
+        return QStringLiteral("bunday papka yo'q");
+    case ENOTDIR:
+        return QStringLiteral("yo'lning bir qismi papka emas");
+    case EISDIR:
+        return QStringLiteral("bu nom bilan papka turibdi");
+    case EIO:
+        return QStringLiteral(
+            "diskni o'qish yoki yozishda xato (disk yoki fleshka shikastlangan bo'lishi mumkin)");
+    case ENAMETOOLONG:
+        return QStringLiteral("fayl nomi juda uzun");
+    case EFBIG:
+        return QStringLiteral("fayl bu disk uchun juda katta");
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("disk uzilgan");
+    default:
+        return QStringLiteral("tizim xatosi %1 (%2)")
+            .arg(errnum)
+            .arg(QString::fromLocal8Bit(std::strerror(errnum)));
+    }
+}
+
 QString AtomicFileWriter::write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return fileErrorUz(errno);
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                             target.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return fileErrorUz(errno);
+    const auto fail = [&](int errnum) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return fileErrorUz(errnum);
+    };
+    // The new file keeps the old one's permissions, as a file written over in place would.
+    struct stat old
+    {
+    };
+    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
     }
-    if (!file.commit())
-        return file.errorString();
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int errnum = errno;
+        ::unlink(temporary.constData());
+        return fileErrorUz(errnum);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int errnum = errno;
+        ::unlink(temporary.constData());
+        return fileErrorUz(errnum);
+    }
     return {};
 }
 
@@ -49,9 +143,10 @@ TableFile::TableFile(QString path, FileWriter& writer) : m_path(std::move(path))
 TableFile::Opened TableFile::open()
 {
     m_stamp = FileStamp::of(m_path);
+    m_ownHash.clear();
     if (!m_stamp.exists) {
         HotspotTableResult builtIn = HotspotTable::readEmbedded();
-        return {std::move(builtIn.table), Source::BuiltIn, builtIn.error};
+        return {std::move(builtIn.table), Source::BuiltIn, builtIn.error, {}};
     }
     if (m_stamp.size > ContentGeometry::kMaxFileSize)
         return {
@@ -60,25 +155,96 @@ TableFile::Opened TableFile::open()
             QStringLiteral("%1: %2 bayt, jadval uchun juda katta (%3 MB dan oshmasligi kerak); o'qilmadi.")
                 .arg(m_path)
                 .arg(m_stamp.size)
-                .arg(ContentGeometry::kMaxFileSize / (1024 * 1024))};
+                .arg(ContentGeometry::kMaxFileSize / (1024 * 1024)),
+            {}};
     const ContentFileBytes file = readContentFile(m_path, ContentGeometry::kMaxFileSize);
     if (!file.status.ok())
-        return {{}, Source::Folder, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, file.status.textUz())};
-    HotspotTableResult result = HotspotTable::parse(file.bytes);
-    if (!result.ok())
-        result.error = m_path + QStringLiteral(", ") + result.error;
-    return {std::move(result.table), Source::Folder, result.error};
+        return {{}, Source::Folder, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, file.status.textUz()), {}};
+    const QByteArray& bytes = file.bytes;
+    HotspotTableLines read = HotspotTable::parseLines(bytes);
+    Opened opened{std::move(read.table), Source::Folder, {}, {}};
+    if (read.whole()) {
+        if (opened.table.toTsv() == bytes)
+            m_ownHash = m_stamp.hash;
+        return opened;
+    }
+    if (opened.table.hotspots().isEmpty()) {
+        // Not one row could be read (no header, not a table at all): there is nothing to mend.
+        opened.error = QStringLiteral("%1: %2").arg(m_path, read.errors.constFirst().textUz);
+        return opened;
+    }
+    for (const TableLineError& error : read.errors)
+        opened.unreadLines.append({error.line, error.page, error.textUz});
+    return opened;
+}
+
+int TableFile::writeErrno() const
+{
+    const QString folder = existingFolder(m_path);
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return errno;
+    return 0;
+}
+
+QString TableFile::writeProblem() const
+{
+    const int errnum = writeErrno();
+    return errnum == 0 ? QString() : fileErrorUz(errnum);
+}
+
+QString TableFile::keepOld(QString* error)
+{
+    const QByteArray old = contentOf(m_path);
+    const FileStamp now = FileStamp::of(m_path);
+    if (!now.exists || (!m_ownHash.isEmpty() && now.hash == m_ownHash))
+        return {};
+    // hotspots.tsv.bak, then hotspots.tsv.bak.1, ... (as the suggest command names them): an older
+    // copy is never written over, and a copy already holding these bytes is not made twice.
+    for (int n = 0;; ++n) {
+        const QString backup =
+            m_path + QStringLiteral(".bak") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
+        if (QFileInfo::exists(backup)) {
+            if (sha256(contentOf(backup)) == now.hash)
+                return backup;
+            continue;
+        }
+        *error = m_writer.write(backup, old);
+        return error->isEmpty() ? backup : QString();
+    }
+}
+
+TableFile::SaveResult TableFile::write(const HotspotTable& table)
+{
+    QString error;
+    const QString backup = keepOld(&error);
+    if (!error.isEmpty())
+        return {SaveStatus::Failed,
+                QStringLiteral("eski faylning nusxasini yonida saqlab bo'lmadi: %1").arg(error),
+                {}};
+    const QByteArray bytes = table.toTsv();
+    error = m_writer.write(m_path, bytes);
+    if (!error.isEmpty())
+        return {SaveStatus::Failed, error, backup};
+    m_stamp = FileStamp::of(m_path);
+    m_ownHash = sha256(bytes);
+    return {SaveStatus::Saved, {}, backup};
 }
 
 TableFile::SaveResult TableFile::save(const HotspotTable& table)
 {
     if (FileStamp::of(m_path) != m_stamp)
-        return {SaveStatus::ChangedOnDisk, {}};
-    const QString error = m_writer.write(m_path, table.toTsv());
-    if (!error.isEmpty())
-        return {SaveStatus::Failed, error};
-    m_stamp = FileStamp::of(m_path);
-    return {SaveStatus::Saved, {}};
+        return {SaveStatus::ChangedOnDisk, {}, {}};
+    return write(table);
+}
+
+TableFile::SaveResult TableFile::overwrite(const HotspotTable& table)
+{
+    return write(table);
+}
+
+QString TableFile::saveCopy(const HotspotTable& table, const QString& path)
+{
+    return m_writer.write(path, table.toTsv());
 }
 
 } // namespace saboq::hotspots

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace saboq::hotspots {
@@ -22,6 +23,10 @@ struct FileStamp
     static FileStamp of(const QString& path);
 };
 
+// The cause of a failed file operation, in plain Uzbek, from the system's error number: never
+// the number alone and never "unknown error".
+QString fileErrorUz(int errnum);
+
 // Writes a whole file in one go. The real one never leaves a half-written file; a test hands in
 // one that fails like a full disk.
 class FileWriter
@@ -32,16 +37,27 @@ public:
     virtual QString write(const QString& path, const QByteArray& bytes) = 0;
 };
 
-// Writes to a temporary file beside the target and renames it over the target only once every
-// byte is on disk (QSaveFile), so a crash or a full disk leaves the old file as it was.
+// Writes to a temporary file beside the target, flushes it to the disk and renames it over the
+// target only then, so a crash or a full disk leaves the old file as it was. Written with the
+// system calls themselves, so a failure is told by its error number (QSaveFile's text can be
+// "Unknown error" for a full disk).
 class AtomicFileWriter final : public FileWriter
 {
 public:
     QString write(const QString& path, const QByteArray& bytes) override;
 };
 
+// A line of the folder's table that could not be read: the rest of the table is read all the same.
+struct UnreadLine
+{
+    int line = 0;
+    QString page; // the page it seems to belong to; empty when even that is unclear
+    QString textUz;
+};
+
 // The geometry file of a content folder: read once, saved over only while nobody else has
-// changed it since.
+// changed it since, and kept aside once before the editor first writes over a file it did not
+// write itself or could not read whole.
 class TableFile final
 {
 public:
@@ -54,7 +70,8 @@ public:
     {
         HotspotTable table;
         Source source = Source::BuiltIn;
-        QString error; // the reader's error about the folder's file; the table is then empty
+        QString error;                 // why the file could not be read at all; the table is then empty
+        QList<UnreadLine> unreadLines; // lines left out of a table read in part
     };
     enum class SaveStatus
     {
@@ -65,7 +82,8 @@ public:
     struct SaveResult
     {
         SaveStatus status = SaveStatus::Failed;
-        QString error; // for Failed
+        QString error;  // for Failed
+        QString backup; // the old file's copy kept before this save, if one was made
     };
 
     TableFile(QString path, FileWriter& writer);
@@ -73,12 +91,29 @@ public:
     const QString& path() const { return m_path; }
     // Reads the file (or the built-in table when there is none) and remembers what it was.
     Opened open();
+    // Why a save into the folder cannot succeed (no right to write there, a read-only disk),
+    // in Uzbek; empty when it can be tried.
+    QString writeProblem() const;
+    // The error number behind writeProblem(); 0 when there is none.
+    int writeErrno() const;
+    // Refuses when the file changed on disk since it was read or last saved.
     SaveResult save(const HotspotTable& table);
+    // Writes over whatever is on disk now (after the teacher chose so), keeping it aside first.
+    SaveResult overwrite(const HotspotTable& table);
+    // Writes a copy anywhere; the folder's file and what is known of it stay as they were.
+    QString saveCopy(const HotspotTable& table, const QString& path);
 
 private:
+    SaveResult write(const HotspotTable& table);
+    // The old file kept beside it; empty when it needs no keeping. error is set when it could not be kept.
+    QString keepOld(QString* error);
+
     QString m_path;
     FileWriter& m_writer;
     FileStamp m_stamp;
+    // The content on disk that is safe to write over without a copy: what was read whole in the
+    // editor's own form, or what the editor wrote itself.
+    QByteArray m_ownHash;
 };
 
 } // namespace saboq::hotspots

@@ -1,0 +1,528 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/pagefit.h"
+
+#include "hotspotsuggest/pageink.h"
+#include "primerdata/geometryrules.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <numeric>
+#include <vector>
+
+namespace saboq {
+
+namespace {
+
+using suggest::InkBlob;
+using suggest::PageInk;
+
+constexpr int kPx = PageInk::kPixelsPerUnit;
+
+// Letters with their dots and marks, in the straightened page's working pixels.
+struct Group
+{
+    QRectF box;  // with its marks
+    QRectF core; // the letter alone, which tells the lines apart
+    int area = 0;
+};
+
+// The height of the page's print: two thirds of its ink lies in blobs no taller.
+int textHeight(const QList<InkBlob>& blobs)
+{
+    std::vector<std::pair<int, int>> heights;
+    long total = 0;
+    for (const InkBlob& b : blobs) {
+        heights.emplace_back(b.box.height(), b.area);
+        total += b.area;
+    }
+    std::sort(heights.begin(), heights.end());
+    long seen = 0;
+    for (const auto& [height, area] : heights) {
+        seen += area;
+        if (3 * seen >= 2 * total)
+            return std::max(height, 4);
+    }
+    return 20;
+}
+
+double gap(double lowEnd, double highStart)
+{
+    return std::max(0.0, highStart - lowEnd);
+}
+
+double boxDistance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max(gap(a.right(), b.left()), gap(b.right(), a.left()));
+    const double dy = std::max(gap(a.bottom(), b.top()), gap(b.bottom(), a.top()));
+    return std::hypot(dx, dy);
+}
+
+double area(const QRectF& r)
+{
+    return r.isEmpty() ? 0.0 : r.width() * r.height();
+}
+
+// The print of the page as letters with their marks. Drawings (taller than any letter, or wide open
+// outlines) and marks far from every letter (specks, crumbs of an ornament) are no print.
+QList<Group> printGroups(const QList<InkBlob>& blobs, int height, QList<InkBlob>& ink)
+{
+    QList<Group> letters;
+    QList<InkBlob> marks;
+    for (const InkBlob& b : blobs) {
+        const int w = b.box.width(), h = b.box.height();
+        const bool square = std::abs(w - h) * 25 <= std::max(w, h);
+        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
+        // What is left of a frame line along the page's edge.
+        const int edge =
+            std::min({b.box.left(), b.box.top(), PageInk::kWorkingSize.width() - 1 - b.box.right(),
+                      PageInk::kWorkingSize.height() - 1 - b.box.bottom()});
+        const bool frameCrumb = edge < 10 * kPx && std::max(w, h) >= 3 * std::min(w, h);
+        if (h * 2 > 5 * height || sketch || frameCrumb)
+            continue;
+        ink.append(b);
+        if (std::max(w, h) * 20 >= height * 9)
+            letters.append(Group{QRectF(b.box), QRectF(b.box), b.area});
+        else
+            marks.append(b);
+    }
+    QList<InkBlob> orphans;
+    for (const InkBlob& m : marks) {
+        qsizetype best = -1;
+        double bestDistance = height * 0.8;
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            const double distance = boxDistance(QRectF(m.box), letters[i].box);
+            if (distance <= bestDistance)
+                bestDistance = distance, best = i;
+        }
+        if (best >= 0) {
+            letters[best].box = letters[best].box.united(QRectF(m.box));
+            letters[best].area += m.area;
+        } else {
+            orphans.append(m);
+        }
+    }
+    if (letters.isEmpty())
+        return letters;
+    // Small letters standing alone (ه, د with their marks) hold a fair share of a letter's ink and are
+    // not thin; specks and crumbs are thin or light.
+    std::vector<int> areas;
+    for (const Group& g : letters)
+        areas.push_back(g.area);
+    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+    const int typical = areas[areas.size() / 2];
+    while (!orphans.isEmpty()) {
+        QList<InkBlob> cluster{orphans.takeLast()};
+        for (qsizetype c = 0; c < cluster.size(); ++c)
+            for (qsizetype i = orphans.size() - 1; i >= 0; --i)
+                if (boxDistance(QRectF(cluster[c].box), QRectF(orphans[i].box)) * 2 < height)
+                    cluster.append(orphans.takeAt(i));
+        Group group;
+        int largest = 0;
+        for (const InkBlob& b : cluster) {
+            group.box = group.box.united(QRectF(b.box));
+            group.area += b.area;
+            if (b.area > largest)
+                largest = b.area, group.core = QRectF(b.box);
+        }
+        const double w = group.box.width(), h = group.box.height();
+        if (std::max(w, h) * 10 >= height * 3 && std::min(w, h) * 5 >= height &&
+            group.area * (cluster.size() >= 2 ? 4 : 3) >= typical)
+            letters.append(group);
+    }
+    return letters;
+}
+
+// A hotspot's region as a rectangle of the straightened page: its centre turned with the print, its
+// size kept, as the suggestion places it.
+QRectF straightened(const PageInk& ink, const QRect& region)
+{
+    const double a = ink.tiltDegrees * std::numbers::pi / 180.0;
+    const QPointF c(PageInk::kWorkingSize.width() / 2.0, PageInk::kWorkingSize.height() / 2.0);
+    // The picture view fills the panel inside its one-unit border.
+    const QPointF shown((region.x() + region.width() / 2.0 - 1) * kPx,
+                        (region.y() + region.height() / 2.0 - 1) * kPx);
+    const double dx = shown.x() - c.x(), dy = shown.y() - c.y();
+    const QPointF centre(c.x() + std::cos(a) * dx - std::sin(a) * dy,
+                         c.y() + std::sin(a) * dx + std::cos(a) * dy);
+    const QSizeF size(region.width() * kPx, region.height() * kPx);
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+// A straightened working rectangle back in the page panel's design coordinates.
+QRect designRegion(const PageInk& ink, const QRectF& box)
+{
+    const QPointF centre = ink.unstraightened(box.center());
+    const double w = box.width() / kPx, h = box.height() / kPx;
+    const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
+    return QRect(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), std::max(1, int(std::lround(w))),
+                 std::max(1, int(std::lround(h))));
+}
+
+// Disjoint sets over indices, for joining groups into items.
+class Sets final
+{
+public:
+    explicit Sets(qsizetype n) : m_parent(std::size_t(n)) { std::iota(m_parent.begin(), m_parent.end(), 0); }
+    int find(int i)
+    {
+        while (m_parent[std::size_t(i)] != i)
+            i = m_parent[std::size_t(i)] = m_parent[std::size_t(m_parent[std::size_t(i)])];
+        return i;
+    }
+    void join(int a, int b) { m_parent[std::size_t(find(a))] = find(b); }
+
+private:
+    std::vector<int> m_parent;
+};
+
+bool sameLine(const Group& a, const Group& b)
+{
+    const double overlap = std::min(a.core.bottom(), b.core.bottom()) - std::max(a.core.top(), b.core.top());
+    return overlap * 5 >= 2 * std::min(a.core.height(), b.core.height());
+}
+
+// Groups of one line joined into items wherever less than maxGap parts them.
+QList<QList<int>> joinItems(const QList<Group>& groups, const QList<int>& members, double maxGap,
+                            bool sameLineOnly = true)
+{
+    Sets sets(groups.size());
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        for (qsizetype j = i + 1; j < members.size(); ++j) {
+            const Group& a = groups[members[i]];
+            const Group& b = groups[members[j]];
+            if ((!sameLineOnly || sameLine(a, b)) &&
+                std::max(gap(a.box.right(), b.box.left()), gap(b.box.right(), a.box.left())) <= maxGap)
+                sets.join(members[i], members[j]);
+        }
+    }
+    QHash<int, QList<int>> byRoot;
+    QList<int> roots;
+    for (int m : members) {
+        const int root = sets.find(m);
+        if (!byRoot.contains(root))
+            roots.append(root);
+        byRoot[root].append(m);
+    }
+    QList<QList<int>> items;
+    for (int root : roots)
+        items.append(byRoot.value(root));
+    return items;
+}
+
+struct Item
+{
+    QList<int> groups;
+    QRectF box;
+    int area = 0;
+};
+
+Item itemOf(const QList<Group>& groups, const QList<int>& members)
+{
+    Item item{members, {}, 0};
+    for (int g : members) {
+        item.box = item.box.united(groups[g].box);
+        item.area += groups[g].area;
+    }
+    return item;
+}
+
+int median(std::vector<int> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// A page number or a lesson's name under the print: near the page's foot, and not beside any hotspot
+// for more than half its height.
+bool isFooter(const QRectF& box, const std::vector<QRectF>& regions)
+{
+    if (box.top() < PageInk::kWorkingSize.height() * 0.85)
+        return false;
+    return std::none_of(regions.begin(), regions.end(), [&](const QRectF& r) {
+        return (std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top())) * 2 > box.height();
+    });
+}
+
+// A little drawing in a margin (a sun, a ring or a flower in a corner) stands apart from the print
+// and outside the area the rest of the print covers; a printed item stands in a line with others.
+bool isOrnament(const Item& item, const QList<Group>& groups, int height)
+{
+    QRectF rest;
+    double nearest = 1e18;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (item.groups.contains(int(g)))
+            continue;
+        nearest = std::min(nearest, boxDistance(groups[g].box, item.box));
+        rest = rest.united(groups[g].box);
+    }
+    const QPointF c = item.box.center();
+    // Above or below every line of print: no row of the primer is a single item.
+    if (c.y() < rest.top() || c.y() > rest.bottom())
+        return true;
+    const bool corner = (c.x() < rest.left() + height || c.x() > rest.right() - height) &&
+                        (c.y() < rest.top() + height || c.y() > rest.bottom() - height);
+    return nearest >= height * 0.75 && (!rest.contains(c) || corner);
+}
+
+// Pages of invisible hotspots: each printed item should lie mostly under one hotspot, which holds
+// no other item.
+void judgeItems(const PageInk& ink, const QList<Group>& groups, const QList<InkBlob>& print, int height,
+                const QList<Hotspot>& hotspots, PageFit& fit)
+{
+    std::vector<QRectF> regions;
+    for (const Hotspot& h : hotspots)
+        regions.push_back(straightened(ink, h.region));
+
+    // Every letter belongs to the hotspot that holds most of it; between hotspots that hold it alike,
+    // to the one whose middle is nearest, as the print was set under its own hotspot.
+    QList<int> owner(groups.size(), -1);
+    std::vector<double> under(regions.size(), 0.0); // ink under each hotspot, whoever owns it
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QRectF& box = groups[g].core; // the letter decides, not its marks
+        const double whole = std::max(area(box), 1.0);
+        std::vector<double> share(regions.size());
+        double best = 0;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            share[k] = area(box.intersected(regions[k])) / whole;
+            best = std::max(best, share[k]);
+        }
+        if (best < 0.5)
+            continue;
+        double nearest = 1e18;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            if (share[k] < best - 0.15)
+                continue;
+            const QPointF d = regions[k].center() - box.center();
+            const double distance = std::hypot(d.x() / std::max(regions[k].width(), 1.0),
+                                               d.y() / std::max(regions[k].height(), 1.0));
+            if (distance < nearest)
+                nearest = distance, owner[g] = int(k);
+        }
+    }
+
+    // Any print under a hotspot counts, a small letter taken for another's mark (ه beside ق) too.
+    for (const InkBlob& b : print) {
+        const QRectF box(b.box);
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            under[k] += b.area * area(box.intersected(regions[k])) / std::max(area(box), 1.0);
+    }
+    std::vector<int> letterAreas;
+    for (const Group& g : groups)
+        letterAreas.push_back(g.area);
+    // A page without print still has a letter's worth of ink to measure against.
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
+
+    QList<int> all(groups.size());
+    std::iota(all.begin(), all.end(), 0);
+    QList<Item> items;
+    for (const QList<int>& members : joinItems(groups, all, height * 0.6))
+        items.append(itemOf(groups, members));
+
+    for (const Item& item : items) {
+        // Crumbs that passed for letters are no item.
+        if (item.area * 3 < typical || std::max(item.box.width(), item.box.height()) * 20 < height * 9)
+            continue;
+        int reached = 0;
+        for (int g : item.groups)
+            if (owner[g] >= 0)
+                reached += groups[g].area;
+        if (reached * 2 < item.area && !isFooter(item.box, regions) && !isOrnament(item, groups, height)) {
+            ++fit.itemsWithoutHotspot;
+            fit.itemsWithoutHotspotRegions.append(designRegion(ink, item.box));
+        }
+    }
+
+    // A hotspot lies over two items when its own ink is parted by a gap as wide as those that part
+    // the line's hotspots from each other: spaces inside an item ("بَ تَ") are narrower.
+    std::vector<double> between;
+    QHash<int, std::vector<double>> betweenOfLine;
+    QList<int> lineOf(groups.size(), -1);
+    {
+        Sets lines(groups.size());
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            for (qsizetype j = i + 1; j < groups.size(); ++j)
+                if (sameLine(groups[i], groups[j]))
+                    lines.join(int(i), int(j));
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            lineOf[i] = lines.find(int(i));
+    }
+    QHash<int, QList<int>> members;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (owner[i] >= 0)
+            members[lineOf[i]].append(int(i));
+    struct Gap
+    {
+        int line, hotspot;
+        double width;
+    };
+    std::vector<Gap> inside;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        QList<int>& line = it.value();
+        std::sort(line.begin(), line.end(),
+                  [&](int a, int b) { return groups[a].box.left() < groups[b].box.left(); });
+        double right = groups[line.first()].box.right();
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const Group& next = groups[line[i]];
+            const double width = gap(right, next.box.left());
+            const int before = owner[line[i - 1]], after = owner[line[i]];
+            if (before != after)
+                betweenOfLine[it.key()].push_back(width), between.push_back(width);
+            else if (width > 0)
+                inside.push_back({it.key(), before, width});
+            right = std::max(right, next.box.right());
+        }
+    }
+    auto medianOf = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    const double pageBetween = medianOf(between);
+    QSet<int> overTwo;
+    // Letters of two lines of print under one hotspot.
+    QHash<int, QList<int>> ownedLetters;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (owner[i] >= 0 && groups[i].area * 4 >= typical * 3 && groups[i].core.height() * 5 >= height * 3)
+            ownedLetters[owner[i]].append(int(i));
+    for (auto it = ownedLetters.cbegin(); it != ownedLetters.cend(); ++it) {
+        for (int a : it.value())
+            for (int b : it.value())
+                if (lineOf[a] != lineOf[b] && groups[b].core.top() - groups[a].core.bottom() >= height * 0.5)
+                    overTwo.insert(it.key());
+    }
+    for (const Gap& g : inside) {
+        const auto line = betweenOfLine.constFind(g.line);
+        const double usual =
+            line != betweenOfLine.cend() && line->size() >= 2 ? medianOf(*line) : pageBetween;
+        if (g.width >= height * 0.5 && g.width * 10 >= usual * 9)
+            overTwo.insert(g.hotspot);
+    }
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        const bool owns = std::find(owner.begin(), owner.end(), int(k)) != owner.end();
+        if (overTwo.contains(int(k))) {
+            ++fit.hotspotsOverTwoItems;
+            fit.hotspotsOverTwoItemsPositions.append(hotspots[qsizetype(k)].position);
+        } else if (!owns && under[k] * 10 < typical) {
+            ++fit.hotspotsWithoutPrint;
+            fit.hotspotsWithoutPrintPositions.append(hotspots[qsizetype(k)].position);
+        }
+    }
+}
+
+// Page 16.3: every verse should have a loudspeaker at its left end, which is where it ends, and
+// every loudspeaker a verse on its right.
+void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, const QList<Hotspot>& speakers,
+                 PageFit& fit)
+{
+    std::vector<QRectF> regions;
+    for (const Hotspot& h : speakers)
+        regions.push_back(straightened(ink, h.region));
+    // A verse's letter belongs to the nearest loudspeaker on its left in its line.
+    std::vector<QList<int>> verseOf(regions.size());
+    QList<int> alone;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QRectF& core = groups[g].core;
+        int best = -1;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            const QRectF& s = regions[k];
+            const double y = core.center().y();
+            if (y < s.top() - s.height() / 2 || y > s.bottom() + s.height() / 2 ||
+                core.center().x() <= s.center().x())
+                continue;
+            if (best < 0 || s.left() > regions[std::size_t(best)].left())
+                best = int(k);
+        }
+        if (best < 0)
+            alone.append(int(g));
+        else
+            verseOf[std::size_t(best)].append(int(g));
+    }
+    std::vector<int> letterAreas;
+    for (const Group& g : groups)
+        letterAreas.push_back(g.area);
+    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
+    // Words of a verse stand closer than this; verses of one line stand apart by a loudspeaker at least.
+    double speakerWidth = 0;
+    for (const QRectF& r : regions)
+        speakerWidth = std::max(speakerWidth, r.width());
+    const double verseGap = std::max(height * 3.0, speakerWidth * 1.5);
+    auto verses = [&](const QList<int>& members) {
+        QList<Item> found;
+        for (const QList<int>& piece : joinItems(groups, members, verseGap, false)) {
+            const Item item = itemOf(groups, piece);
+            if (item.area * 2 >= typical && std::max(item.box.width(), item.box.height()) * 20 >= height * 9)
+                found.append(item);
+        }
+        return found;
+    };
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+        const QList<Item> found = verses(verseOf[k]);
+        if (found.isEmpty()) {
+            ++fit.hotspotsWithoutPrint;
+            fit.hotspotsWithoutPrintPositions.append(speakers[qsizetype(k)].position);
+        } else if (found.size() >= 2) {
+            ++fit.hotspotsOverTwoItems;
+            fit.hotspotsOverTwoItemsPositions.append(speakers[qsizetype(k)].position);
+        }
+    }
+    for (const Item& verse : verses(alone)) {
+        if (isFooter(verse.box, regions))
+            continue;
+        ++fit.itemsWithoutHotspot;
+        fit.itemsWithoutHotspotRegions.append(designRegion(ink, verse.box));
+    }
+}
+
+} // namespace
+
+QStringList PageFit::problemsUz() const
+{
+    QStringList lines;
+    if (itemsWithoutHotspot > 0)
+        lines << QStringLiteral("%1 ta yozuv ustida joy yo'q").arg(itemsWithoutHotspot);
+    if (hotspotsWithoutPrint > 0)
+        lines << QStringLiteral("%1 ta joy ostida yozuv yo'q").arg(hotspotsWithoutPrint);
+    if (hotspotsOverTwoItems > 0)
+        lines << QStringLiteral("%1 ta joy ikki yozuv ustida").arg(hotspotsOverTwoItems);
+    return lines;
+}
+
+QStringList PageFit::problems() const
+{
+    const auto counted = [](int n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    QStringList lines;
+    if (itemsWithoutHotspot > 0)
+        lines << counted(itemsWithoutHotspot, "printed item has no hotspot over it",
+                         "printed items have no hotspot over them");
+    if (hotspotsWithoutPrint > 0)
+        lines << counted(hotspotsWithoutPrint, "hotspot has no print under it",
+                         "hotspots have no print under them");
+    if (hotspotsOverTwoItems > 0)
+        lines << counted(hotspotsOverTwoItems, "hotspot lies over two items", "hotspots lie over two items");
+    return lines;
+}
+
+PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hotspot>& hotspots)
+{
+    PageFit fit;
+    const PageInk ink = suggest::readPageInk(picture);
+    const int height = textHeight(ink.blobs);
+    QList<InkBlob> print;
+    const QList<Group> groups = printGroups(ink.blobs, height, print);
+    if (hotspotKindOf(pageId) == HotspotKind::Loudspeaker)
+        judgeVerses(ink, groups, height, hotspots, fit);
+    else
+        judgeItems(ink, groups, print, height, hotspots, fit);
+    return fit;
+}
+
+} // namespace saboq
