@@ -3,6 +3,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/contentpath.h"
 #include "media/error.h"
+#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
@@ -192,10 +193,18 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     QMap<QString, PageSuggestion> suggested;
     for (const PageRecord* page : pages) {
         LoadedPicture picture;
+        const QString path = contentFile(folder, page->picturePath);
         try {
-            picture = loadPictureFile(contentFile(folder, page->picturePath));
+            picture = loadPictureFile(path);
         } catch (const Error& e) {
-            err << QStringLiteral("%1: rasmni o'qib bo'lmadi. %2\n").arg(page->pageId, e.message());
+            QFile file(path);
+            const QByteArray head =
+                QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
+            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2. %3\n")
+                       .arg(page->pageId,
+                            QFileInfo(path).isFile() ? pictureTroubleUz(head, e.message())
+                                                     : QStringLiteral("fayl yo'q"),
+                            e.message());
             return 2;
         }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));

@@ -107,20 +107,6 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     }
 }
 
-// What a picture the loader refused is, in words: what it is when it is no JPEG, else what the
-// decoder found, never its error number alone.
-QString pictureTrouble(const QString& path, const Error& error)
-{
-    const QString notJpeg = notJpegUz(head(contentFile(path)));
-    if (!notJpeg.isEmpty())
-        return notJpeg;
-    const QString message = error.message();
-    if (message.startsWith(u"JPEG error #"))
-        return QStringLiteral("JPEG fayli buzilgan, uni ochib bo'lmaydi (libjpeg xatosi %1)")
-            .arg(message.mid(QStringLiteral("JPEG error ").size()));
-    return QStringLiteral("ochib bo'lmadi: %1").arg(message);
-}
-
 std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
 {
     if (auto absent = presence(QFileInfo(contentFile(path))))
@@ -131,7 +117,7 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
         if (picture.warnings > 0)
             return problem(ContentProblem::PartlyDamaged);
     } catch (const Error& error) {
-        return problem(ContentProblem::Damaged, pictureTrouble(path, error));
+        return problem(ContentProblem::Damaged, pictureTroubleUz(head(contentFile(path)), error.message()));
     }
     return std::nullopt;
 }
