@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The letter-case lookup every content open goes through, against the existence check an open
 // made before it: the exact path must stay the fast path, and a path in another letter case
-// costs a listing of each folder on the way.
+// costs a listing of each folder on the way. On long paths the lookup must grow with the number
+// of components, never with the number of ways through them: "ab/../" beside folders "Ab" and
+// "aB" doubles the ways with every repetition.
 #include "benchsupport.h"
 #include "media/contentpath.h"
 
@@ -27,9 +29,8 @@ void makeFolder(const QString& folder)
     }
 }
 
-double perCall(const std::function<void()>& call)
+double perCall(const std::function<void()>& call, int kCalls = 2000)
 {
-    constexpr int kCalls = 2000;
     std::vector<double> runs;
     for (int run = 0; run < 7; ++run)
         runs.push_back(millisecondsOf([&] {
@@ -62,11 +63,58 @@ int main()
         perCall([&] { sink = resolveContentPath(allOther).match == ResolvedPath::Match::OtherCase; });
     const double absent =
         perCall([&] { sink = resolveContentPath(missing).match == ResolvedPath::Match::Missing; });
+
+    // Long paths: 32 folders deep, and the detours of 18 and 36 "ab/../" repetitions.
+    QString deepExact = dir.path();
+    QString deepOther = dir.path();
+    for (int i = 0; i < 32; ++i) {
+        deepExact += QStringLiteral("/Level%1").arg(i);
+        deepOther += QStringLiteral("/level%1").arg(i);
+    }
+    QDir().mkpath(deepExact);
+    QFile(deepExact + QStringLiteral("/page.jpeg")).open(QIODevice::WriteOnly);
+    deepExact += QStringLiteral("/page.jpeg");
+    deepOther += QStringLiteral("/PAGE.JPEG");
+    QDir().mkpath(dir.path() + QStringLiteral("/Ab"));
+    QDir().mkpath(dir.path() + QStringLiteral("/aB"));
+    QFile(dir.path() + QStringLiteral("/aB/page.jpeg")).open(QIODevice::WriteOnly);
+    const auto detours = [&](int repetitions, const char* last) {
+        return dir.path() + u'/' + QStringLiteral("ab/../").repeated(repetitions) + QLatin1String(last);
+    };
+    const double deepReference = perCall([&] { sink = QFileInfo::exists(deepExact); });
+    const double deepExactHit =
+        perCall([&] { sink = resolveContentPath(deepExact).match == ResolvedPath::Match::Exact; });
+    const double deepAll =
+        perCall([&] { sink = resolveContentPath(deepOther).match == ResolvedPath::Match::OtherCase; }, 100);
+    const double detoursFound18 = perCall(
+        [&] {
+            sink = resolveContentPath(detours(18, "ab/page.jpeg")).match == ResolvedPath::Match::OtherCase;
+        },
+        100);
+    const double detoursMissing18 = perCall(
+        [&] {
+            sink = resolveContentPath(detours(18, "ab/other.jpeg")).match == ResolvedPath::Match::Missing;
+        },
+        100);
+    const double detoursMissing36 = perCall(
+        [&] {
+            sink = resolveContentPath(detours(36, "ab/other.jpeg")).match == ResolvedPath::Match::Missing;
+        },
+        100);
     (void)sink;
     std::printf("existence check of the exact path (reference): %.2f us per path\n", reference * 1000);
     std::printf("exact path through the lookup: ratio %.2f (should stay under 1.5)\n", exactHit / reference);
     std::printf("file name in another case (30 names listed): ratio %.1f\n", last / reference);
     std::printf("folder and file in another case: ratio %.1f\n", folder / reference);
     std::printf("missing file (its folder listed): ratio %.1f\n", absent / reference);
+    std::printf("existence check of the exact path 32 folders deep (reference): %.2f us per path\n",
+                deepReference * 1000);
+    std::printf("exact path 32 folders deep through the lookup: ratio %.2f\n", deepExactHit / deepReference);
+    std::printf("every one of its 33 components in another case: ratio %.1f\n", deepAll / deepReference);
+    std::printf("18 detours \"ab/../\" beside Ab and aB, file found: ratio %.1f\n",
+                detoursFound18 / deepReference);
+    std::printf("18 detours, file missing: ratio %.1f\n", detoursMissing18 / deepReference);
+    std::printf("36 detours, file missing: ratio %.1f (%.2f times 18 detours: linear is about 2)\n",
+                detoursMissing36 / deepReference, detoursMissing36 / detoursMissing18);
     return 0;
 }

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
-
 #include <memory>
 #include <vector>
 
@@ -27,6 +26,16 @@ int failStartup(const QString& kind, std::uintptr_t address, const QString& mess
     return 1;
 }
 
+// The program writes nothing, so no cache may land in the learner's home. Qt's shader cache is
+// an attribute; the graphics library's is read from the environment by every process that draws,
+// the web engine's helpers included, which inherit it. Older versions read the second name.
+void turnOffDiskCaches()
+{
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    qputenv("MESA_GLSL_CACHE_DISABLE", "true");
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -37,14 +46,13 @@ int main(int argc, char* argv[])
     // from the application's arguments) see only the program's name. What the environment gives
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
+    turnOffDiskCaches();
     prepareWebEngine();
     // The sound system is loaded and started while the toolkit connects to the display and the
     // screens are built: the splash's clip opens the output.
     SdlAudioService audio;
     audio.startSoundSystemAhead();
     prepareScreensAhead();
-    // The program writes nothing: not even the web view's shader cache under ~/.cache.
-    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QApplication app(toolkitArgc, argv);
     // The program ends through an exit button or a close request only, never because an error
     // box closed while no screen was visible.

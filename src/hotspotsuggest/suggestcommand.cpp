@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/suggest.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/filekind.h"
@@ -66,21 +67,14 @@ std::optional<FolderTable> readFolderTable(const QDir& folder, QTextStream& err)
     if (!info.exists() && !info.isSymLink())
         return table;
     table.exists = true;
-    QFile file(table.path);
-    QString why;
-    if (!info.isFile())
-        why = info.isDir() ? QStringLiteral("bu fayl emas, papka") : QStringLiteral("bu oddiy fayl emas");
-    else if (info.size() > ContentGeometry::kMaxFileSize)
-        why = QStringLiteral("fayl jadval uchun juda katta");
-    else if (!file.open(QIODevice::ReadOnly))
-        why = QStringLiteral("o'qib bo'lmadi (%1)").arg(file.errorString());
-    if (!why.isEmpty()) {
+    const ContentFileBytes file = readContentFile(table.path, ContentGeometry::kMaxFileSize);
+    if (!file.status.ok()) {
         err << QStringLiteral(
                    "%1: %2; uning ustiga yozilmaydi. Faylni tuzating yoki boshqa joyga olib qo'ying.\n")
-                   .arg(shown(table.path), why);
+                   .arg(shown(table.path), file.status.textUz());
         return std::nullopt;
     }
-    table.bytes = file.read(ContentGeometry::kMaxFileSize);
+    table.bytes = file.bytes;
     table.read = HotspotTable::parseLines(table.bytes);
     return table;
 }

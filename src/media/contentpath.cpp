@@ -3,10 +3,14 @@
 #include "contentpath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 namespace saboq {
 
@@ -55,6 +59,12 @@ QStringList caseMatches(const QString& folder, const QString& name, bool wantFol
     return names;
 }
 
+// A dangling link is there too: it is the file asked for, and its own fault to report.
+bool present(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
@@ -62,25 +72,67 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-// The rest of the components, from index, found below folder (which exists).
-std::optional<QString> resolveBelow(const QString& folder, const QStringList& components, qsizetype index)
+// Which folder a path names, however it is reached (through "..", through links).
+std::pair<dev_t, ino_t> folderIdentity(const QString& folder)
 {
-    if (index == components.size())
-        return folder;
-    const QString& name = components[index];
-    const bool last = index + 1 == components.size();
-    const QString exact = joined(folder, name);
-    // "." and "..", and names already right, are taken as they are: only a missing component is
-    // looked for in another letter case, so a miss costs one listing, not one for every folder
-    // above it.
-    if (name == u"." || name == u".." || QFileInfo::exists(exact))
-        return resolveBelow(exact, components, index + 1);
-    for (const QString& match : caseMatches(folder, name, !last)) {
-        if (auto found = resolveBelow(joined(folder, match), components, index + 1))
-            return found;
-    }
-    return std::nullopt;
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_dev, info.st_ino};
 }
+
+// The folder that holds folder, by dropping its last name, when that is a folder and no link.
+std::optional<QString> parentOf(const QString& folder)
+{
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    const QString last = folder.mid(slash + 1);
+    if (last.isEmpty() || last == u"." || last == u".." || QFileInfo(folder).isSymLink())
+        return std::nullopt;
+    return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : folder.left(slash);
+}
+
+// Looks for the rest of a path below the folders it has reached. Each folder is tried once for
+// each component: ".." brings a branch back to a folder another branch has already tried, and
+// without this the same dead ends would be walked again for every way of reaching them.
+class Resolver
+{
+public:
+    explicit Resolver(const QStringList& components) : m_components(components) {}
+
+    // The rest of the components, from index, found below folder (which exists and is a folder).
+    std::optional<QString> below(const QString& folder, qsizetype index)
+    {
+        if (index == m_components.size())
+            return folder;
+        const QString& name = m_components[index];
+        const bool last = index + 1 == m_components.size();
+        const QString exact = joined(folder, name);
+        // "." and ".." stand after a folder here, so they need no look-up. ".." takes back the
+        // folder before it unless that is a link, which may lead anywhere: the path stays as long
+        // as the folders it has reached are deep, whatever detours it takes.
+        if (name == u".")
+            return below(folder, index + 1);
+        if (name == u"..")
+            return below(parentOf(folder).value_or(exact), index + 1);
+        if (!m_tried.insert({folderIdentity(folder), index}).second)
+            return std::nullopt;
+        // Names already right are taken as they are: only a missing component is looked for in
+        // another letter case, so a miss costs one listing, not one for every folder above it. A
+        // name followed by more of the path must be a folder: nothing continues after a file.
+        const QFileInfo info(exact);
+        if (last ? present(info) : info.isDir())
+            return below(exact, index + 1);
+        for (const QString& match : caseMatches(folder, name, !last)) {
+            if (auto found = below(joined(folder, match), index + 1))
+                return found;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QStringList& m_components;
+    std::set<std::pair<std::pair<dev_t, ino_t>, qsizetype>> m_tried;
+};
 
 } // namespace
 
@@ -88,7 +140,7 @@ ResolvedPath resolveContentPath(const QString& path)
 {
     if (path.isEmpty())
         return {path, ResolvedPath::Match::Missing};
-    if (QFileInfo::exists(path))
+    if (present(QFileInfo(path)))
         return {path, ResolvedPath::Match::Exact};
 
     const QString separators = QDir::fromNativeSeparators(path);
@@ -97,7 +149,7 @@ ResolvedPath resolveContentPath(const QString& path)
     if (components.isEmpty())
         return {path, ResolvedPath::Match::Missing};
     const std::optional<QString> found =
-        resolveBelow(absolute ? QStringLiteral("/") : QString(), components, 0);
+        Resolver(components).below(absolute ? QStringLiteral("/") : QString(), 0);
     if (!found)
         return {path, ResolvedPath::Match::Missing};
     return {QDir::toNativeSeparators(*found), ResolvedPath::Match::OtherCase};

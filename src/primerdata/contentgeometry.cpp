@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentgeometry.h"
 
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -55,20 +55,16 @@ ContentGeometry readContentGeometry(const QString& folder)
     }
 
     geometry.fromFolder = true;
-    QFile file(path);
-    if (info.isDir()) {
-        geometry.readError = QStringLiteral("a folder, not a file");
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        geometry.readError = file.errorString();
-    } else if (file.size() > ContentGeometry::kMaxFileSize) {
+    const ContentFileBytes file = readContentFile(path, ContentGeometry::kMaxFileSize);
+    if (file.status.fault == ContentFileFault::TooLarge && info.size() > ContentGeometry::kMaxFileSize) {
         geometry.readError = QStringLiteral("%1 bytes, more than a hotspot table can be (%2 at most)")
-                                 .arg(QLocale(QLocale::English).toString(file.size()),
+                                 .arg(QLocale(QLocale::English).toString(info.size()),
                                       QLocale(QLocale::English).toString(ContentGeometry::kMaxFileSize));
+    } else if (!file.status.ok()) {
+        geometry.readError = file.status.text();
     } else {
-        HotspotTableResult read = HotspotTable::parse(file.readAll());
-        if (file.error() != QFileDevice::NoError)
-            geometry.readError = file.errorString();
-        else if (!read.ok())
+        HotspotTableResult read = HotspotTable::parse(file.bytes);
+        if (!read.ok())
             geometry.readError = read.error;
         else
             geometry.findings = checkGeometry(read.table);

@@ -19,6 +19,7 @@ class TestAudioNoOutput final : public QObject
 
 private slots:
     void play_isRefusedQuietlyAndTriedAgain();
+    void capture_isRefused();
 };
 
 void TestAudioNoOutput::play_isRefusedQuietlyAndTriedAgain()
@@ -48,6 +49,17 @@ void TestAudioNoOutput::play_isRefusedQuietlyAndTriedAgain()
     QCOMPARE(service.close(opened.handle), AudioResult::Ok);
     QCoreApplication::processEvents();
     QVERIFY(recorder.notices.empty());
+}
+
+void TestAudioNoOutput::capture_isRefused()
+{
+    SdlAudioService service;
+    QCOMPARE(service.startCapture(), AudioResult::NoCapture);
+    QVERIFY(!service.captureLost());
+    CapturedSound sound;
+    QCOMPARE(service.stopCapture(sound), AudioResult::NoCapture);
+    QVERIFY(sound.samples.empty());
+    QCOMPARE(service.startCapture(), AudioResult::NoCapture);
 }
 
 QTEST_GUILESS_MAIN(TestAudioNoOutput)

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <csignal>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace saboq;
@@ -46,6 +47,8 @@ private slots:
     void cleanup();
 
     void openElement_reportsCause_data();
+    void openElement_namesASpecialFileForWhatItIs_data();
+    void openElement_namesASpecialFileForWhatItIs();
     void openElement_reportsCause();
     void errorText_namesEveryFailure();
     void status_followsThePlay_data();
@@ -78,6 +81,10 @@ void TestAudioService::initTestCase()
     writeFile(dir.filePath(QStringLiteral("text.mp3")),
               QByteArray("These are the words of a lesson.\n").repeated(40));
     writeFile(dir.filePath(QStringLiteral("zeros.mp3")), QByteArray(4096, '\0'));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.mp3"))));
+    QVERIFY(
+        QFile::link(dir.filePath(QStringLiteral("gone.mp3")), dir.filePath(QStringLiteral("dangling.mp3"))));
 }
 
 void TestAudioService::init()
@@ -134,16 +141,48 @@ void TestAudioService::openElement_reportsCause()
     QCOMPARE(openDescriptors(), descriptorsBefore);
 }
 
+void TestAudioService::openElement_namesASpecialFileForWhatItIs_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("what");
+
+    // A pipe no one writes to would block the open for ever, /dev/zero would be decoded for ever.
+    QTest::newRow("named pipe") << "pipe.mp3"
+                                << "a named pipe (FIFO), not a file";
+    QTest::newRow("link to /dev/zero") << "zero.mp3"
+                                       << "a link to a character device, not a file";
+    QTest::newRow("dangling link") << "dangling.mp3"
+                                   << "a link to a file that does not exist";
+    QTest::newRow("folder") << "folder.mp3"
+                            << "a folder, not a file";
+}
+
+void TestAudioService::openElement_namesASpecialFileForWhatItIs()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, what);
+    const int descriptorsBefore = openDescriptors();
+    const auto opened = m_service->openElement(path);
+    QCOMPARE(opened.error, AudioResult::CannotRead);
+    QCOMPARE(
+        *m_service->errorText(opened.error),
+        QStringLiteral("The sound file \"%1/%2\" cannot be read: %3.").arg(QDir::currentPath(), path, what));
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+    // The next open that fails for another cause says only that.
+    QCOMPARE(m_service->openElement(QStringLiteral("nosuch.mp3")).error, AudioResult::FileNotFound);
+    QVERIFY(!m_service->errorText(AudioResult::CannotRead)->contains(u':'));
+}
+
 void TestAudioService::errorText_namesEveryFailure()
 {
     std::set<QString> texts;
-    for (int code = 1; code <= static_cast<int>(AudioResult::CloseFailed); ++code) {
+    for (int code = 1; code <= static_cast<int>(AudioResult::NoCapture); ++code) {
         const auto text = m_service->errorText(static_cast<AudioResult>(code));
         QVERIFY2(text && text->endsWith(QLatin1Char('.')), qPrintable(QString::number(code)));
         texts.insert(*text);
     }
-    QCOMPARE(texts.size(), std::size_t(7));
-    for (const int code : {0, 8, -1})
+    QCOMPARE(texts.size(), std::size_t(8));
+    for (const int code : {0, 9, -1})
         QVERIFY2(!m_service->errorText(static_cast<AudioResult>(code)), qPrintable(QString::number(code)));
 }
 

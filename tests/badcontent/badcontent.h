@@ -34,6 +34,9 @@ enum class BadCase
     Long,        // a clip of ten minutes
     ReadOnlyFolder,
     OtherDirectory, // the program started from a folder that is not the content folder
+    NamedPipe,      // a FIFO no one writes to: an open would wait for a writer for ever
+    DevZeroLink,    // a link to /dev/zero: size 0, read without end
+    DanglingLink,   // a link to a file that is not there
 };
 
 inline const char* caseName(BadCase bad)
@@ -69,8 +72,30 @@ inline const char* caseName(BadCase bad)
         return "read-only content folder";
     case BadCase::OtherDirectory:
         return "started from another folder";
+    case BadCase::NamedPipe:
+        return "named pipe in its place";
+    case BadCase::DevZeroLink:
+        return "link to /dev/zero in its place";
+    case BadCase::DanglingLink:
+        return "dangling link in its place";
     }
     return "?";
+}
+
+// Puts a special file at path for the cases that are one; false for the others.
+inline bool makeSpecialFile(BadCase bad, const QString& path)
+{
+    QFile::remove(path);
+    switch (bad) {
+    case BadCase::NamedPipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case BadCase::DevZeroLink:
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    case BadCase::DanglingLink:
+        return QFile::link(path + QStringLiteral(".gone"), path);
+    default:
+        return false;
+    }
 }
 
 // Root reads and writes everything, so these cases mean something only to another user.

@@ -46,6 +46,9 @@ enum class Expect
     JpegEmpty,
     JpegNoSoi,
     JpegTooBig,
+    PipeNotAFile,
+    DeviceLinkNotAFile,
+    LinkToNothing,
 };
 
 struct CaseRow
@@ -72,6 +75,9 @@ const CaseRow kCases[] = {
     {BadCase::Long, Expect::Works, Expect::NotApplicable},
     {BadCase::ReadOnlyFolder, Expect::Works, Expect::Works},
     {BadCase::OtherDirectory, Expect::FileNotFound, Expect::NoSuchFile},
+    {BadCase::NamedPipe, Expect::CannotRead, Expect::PipeNotAFile},
+    {BadCase::DevZeroLink, Expect::CannotRead, Expect::DeviceLinkNotAFile},
+    {BadCase::DanglingLink, Expect::CannotRead, Expect::LinkToNothing},
 };
 
 const char* kindName(Kind kind)
@@ -293,6 +299,11 @@ void TestBadContent::apply(BadCase bad, Kind kind)
         m_elsewhere = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(m_elsewhere->path()));
         break;
+    case BadCase::NamedPipe:
+    case BadCase::DevZeroLink:
+    case BadCase::DanglingLink:
+        QVERIFY(makeSpecialFile(bad, path));
+        break;
     default:
         QVERIFY(writeBytes(path, badBytes(bad, medium, {})));
         break;
@@ -370,6 +381,12 @@ QString TestBadContent::expectedMessage(Expect expect, Kind kind) const
         return cannotOpen("Is a directory");
     case Expect::PermissionDenied:
         return cannotOpen("Permission denied");
+    case Expect::PipeNotAFile:
+        return cannotOpen("A named pipe (FIFO), not a file");
+    case Expect::DeviceLinkNotAFile:
+        return cannotOpen("A link to a character device, not a file");
+    case Expect::LinkToNothing:
+        return cannotOpen("A link to a file that does not exist");
     case Expect::JpegEmpty:
         return jpegError(JERR_INPUT_EMPTY);
     case Expect::JpegNoSoi:

@@ -23,6 +23,7 @@ enum class Expect
     Shown,      // the document loads, with its title
     LoadsBlank, // a page loads, without the document's title
     Fails,      // the view's own error page
+    Refused,    // not handed to the view: a pipe would hang its read, a device never end
 };
 
 struct CaseRow
@@ -34,7 +35,7 @@ struct CaseRow
 const CaseRow kCases[] = {
     {BadCase::Missing, Expect::Fails},
     {BadCase::UpperCaseName, Expect::Shown}, // found whatever its letter case
-    {BadCase::Folder, Expect::LoadsBlank}, // the view lists the folder
+    {BadCase::Folder, Expect::LoadsBlank},   // the view lists the folder
     {BadCase::Unreadable, Expect::Fails},
     {BadCase::ClosedFolder, Expect::Fails},
     {BadCase::Empty, Expect::LoadsBlank},
@@ -46,8 +47,10 @@ const CaseRow kCases[] = {
     {BadCase::ReadOnlyFolder, Expect::Shown},
     // Documents are looked for beside the program, not in the current folder.
     {BadCase::OtherDirectory, Expect::Shown},
+    {BadCase::NamedPipe, Expect::Refused},
+    {BadCase::DevZeroLink, Expect::Refused},
+    {BadCase::DanglingLink, Expect::Fails}, // as a missing file
 };
-
 
 } // namespace
 
@@ -135,17 +138,27 @@ void TestBadContentDocuments::badDocument_showsItsPanelSilentlyAndTheNextGoodCli
     QVERIFY(view);
     QSignalSpy finished(view, &DocumentView::loadFinished);
     click(course.findChild<QWidget*>(course.lessonButtonNames().front()));
-    QCOMPARE(m_program->errors.messages().join(u'\n'), QString());
-    QCOMPARE(m_program->visibleScreens(), QStringList{screen});
-    QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
-    QCOMPARE(finished.at(0).at(0).toBool(), expect != Expect::Fails);
-    if (expect == Expect::Shown)
-        QVERIFY2(waitForTitle(view, lesson.document), qPrintable(view->title()));
-    else
-        QVERIFY2(view->title() != lesson.document, qPrintable(view->title()));
-    QCOMPARE(m_program->errors.messages().join(u'\n'), QString());
-    QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
+    if (expect == Expect::Refused) {
+        const QString what = bad == BadCase::NamedPipe
+                                 ? QStringLiteral("a named pipe (FIFO), not a file")
+                                 : QStringLiteral("a link to a character device, not a file");
+        QCOMPARE(m_program->errors.messages(),
+                 QStringList{QStringLiteral("Cannot open document \"%1\": %2.").arg(path(lesson), what)});
+        QCOMPARE(m_program->visibleScreens(), QStringList{screen});
+        m_program->errors.clear();
+    } else {
+        QCOMPARE(m_program->errors.messages().join(u'\n'), QString());
+        QCOMPARE(m_program->visibleScreens(), QStringList{screen});
+        QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
+        QCOMPARE(finished.at(0).at(0).toBool(), expect != Expect::Fails);
+        if (expect == Expect::Shown)
+            QVERIFY2(waitForTitle(view, lesson.document), qPrintable(view->title()));
+        else
+            QVERIFY2(view->title() != lesson.document, qPrintable(view->title()));
+        QCOMPARE(m_program->errors.messages().join(u'\n'), QString());
+        QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
+    }
 
     // The teacher puts the right file in place and the learner clicks again.
     restoreAccess(m_content->path());
@@ -155,8 +168,9 @@ void TestBadContentDocuments::badDocument_showsItsPanelSilentlyAndTheNextGoodCli
                               QFileInfo(path(lesson)).fileName().toUpper()));
     QVERIFY(replaceWith(path(lesson), document(lesson.document)));
     click(course.findChild<QWidget*>(course.lessonButtonNames().front()));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kLoadTimeout);
-    QVERIFY(finished.at(1).at(0).toBool());
+    const qsizetype loadsBefore = expect == Expect::Refused ? 0 : 1;
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), loadsBefore + 1, kLoadTimeout);
+    QVERIFY(finished.at(loadsBefore).at(0).toBool());
     QVERIFY2(waitForTitle(view, lesson.document), qPrintable(view->title()));
     QCOMPARE(visiblePanels(course), QStringList{lesson.panel});
     QCOMPARE(m_program->visibleScreens(), QStringList{screen});
@@ -195,6 +209,11 @@ void TestBadContentDocuments::apply(BadCase bad, const DocumentLesson& lesson)
     case BadCase::OtherDirectory:
         m_elsewhere = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(m_elsewhere->path()));
+        break;
+    case BadCase::NamedPipe:
+    case BadCase::DevZeroLink:
+    case BadCase::DanglingLink:
+        QVERIFY(makeSpecialFile(bad, file));
         break;
     default:
         QVERIFY(writeBytes(file, badBytes(bad, Medium::Document, lesson.document)));

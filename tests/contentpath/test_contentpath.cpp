@@ -35,6 +35,8 @@ private slots:
     void resolves();
     void relativePath_resolvesAgainstTheCurrentFolder();
     void folderThatLacksTheRest_givesWayToTheNextMatch();
+    void repeatedDetours_areWalkedOnce();
+    void upFromALinkedFolder_isWhereTheLinkLeads();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -84,6 +86,19 @@ void TestContentPath::resolves_data()
     QTest::newRow("missing: no name matches")
         << QStringList{"Images/Muallim/04.2.jpeg"} << "Images/Muallim/04.1.jpeg"
         << "Images/Muallim/04.1.jpeg" << M::Missing;
+    QTest::newRow("a folder in another case, then '.'") << QStringList{"Ab/c.txt"} << "AB/./c.txt"
+                                                        << "Ab/c.txt" << M::OtherCase;
+    QTest::newRow("out of a folder in another case and into one")
+        << QStringList{"Ab/c.txt", "Images/01.1.jpeg"} << "AB/../images/01.1.jpeg"
+        << "Images/01.1.jpeg" << M::OtherCase;
+    // Nothing continues after a file: the system finds no "c.txt/.", and neither does the lookup.
+    QTest::newRow("missing: '.' after a file") << QStringList{"Ab/c.txt"} << "AB/c.txt/."
+                                               << "AB/c.txt/." << M::Missing;
+    QTest::newRow("missing: '..' after a file") << QStringList{"Ab/c.txt", "Ab/d.txt"} << "AB/c.txt/../d.txt"
+                                                << "AB/c.txt/../d.txt" << M::Missing;
+    QTest::newRow("missing: out and back in, after a file")
+        << QStringList{"ROOT/secret.txt", "x/y"} << "x/../root/secret.txt/."
+        << "x/../root/secret.txt/." << M::Missing;
     QTest::newRow("missing: folder missing") << QStringList{} << "Muallim(sound)/01.1/01.03.mp3"
                                              << "Muallim(sound)/01.1/01.03.mp3" << M::Missing;
 }
@@ -125,6 +140,35 @@ void TestContentPath::folderThatLacksTheRest_givesWayToTheNextMatch()
     const ResolvedPath resolved = resolveContentPath(m_dir->path() + "/Images/Muallim/04.1.jpeg");
     QCOMPARE(resolved.path, m_dir->path() + "/IMAGES/MUALLIM/04.1.jpeg");
     QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
+}
+
+void TestContentPath::repeatedDetours_areWalkedOnce()
+{
+    // Every "ab" matches two folders and ".." leads back, so walking every way through would take
+    // 2^40 steps before the last name is found missing: this would hang until the test's timeout.
+    QVERIFY(QDir(m_dir->path()).mkpath("Ab"));
+    QVERIFY(QDir(m_dir->path()).mkpath("aB"));
+    makeFile(m_dir->path(), "aB/page.jpeg");
+    const QString detours = QStringLiteral("ab/../").repeated(40);
+    const ResolvedPath missing = resolveContentPath(m_dir->path() + u'/' + detours + "ab/other.jpeg");
+    QCOMPARE(missing.match, ResolvedPath::Match::Missing);
+    // The one folder that holds the page is still found behind all the detours.
+    const ResolvedPath found = resolveContentPath(m_dir->path() + u'/' + detours + "ab/page.jpeg");
+    QCOMPARE(found.match, ResolvedPath::Match::OtherCase);
+    QVERIFY2(found.path.endsWith(u"/aB/page.jpeg"), qPrintable(found.path));
+}
+
+void TestContentPath::upFromALinkedFolder_isWhereTheLinkLeads()
+{
+    // "Lessons" links to elsewhere/inner: its ".." is elsewhere, as the system walks it, not the
+    // folder that holds the link.
+    makeFile(m_dir->path(), "elsewhere/inner/01.htm");
+    makeFile(m_dir->path(), "elsewhere/STYLE.CSS");
+    QVERIFY(QFile::link(m_dir->path() + "/elsewhere/inner", m_dir->path() + "/Lessons"));
+    const ResolvedPath resolved = resolveContentPath(m_dir->path() + "/lessons/../style.css");
+    QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
+    QCOMPARE(QFileInfo(resolved.path).canonicalFilePath(),
+             QFileInfo(m_dir->path() + "/elsewhere/STYLE.CSS").canonicalFilePath());
 }
 
 QTEST_GUILESS_MAIN(TestContentPath)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, unpacked into a scratch root, holding exactly the
 # program, the launcher, the desktop entry, the icon and the content checker, the hotspot editor with
-# its own entry and the teacher's guide, with dependencies this machine has; the installed checker,
+# its own entry and the teacher's guide, the copyright, changelog, manual pages and lintian's
+# overrides, with dependencies this machine has; lintian finds nothing to say, not even at its
+# pedantic level, the desktop entries are valid, the programs hardened; the installed checker,
 # run from elsewhere, reports on the scratch content folder; the installed launcher, pointed at that
 # folder, starts the program there, which reaches the menu and ends with exit code 0 from its exit mark.
-# Expects CPACK and SABOQ_BUILD_DIR besides what lib.sh needs.
+# Expects CPACK, SABOQ_BUILD_DIR and SABOQ_SOURCE (the source tree) besides what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 
 "$CPACK" --config "$SABOQ_BUILD_DIR/CPackConfig.cmake" -B "$e2e_work/cpack" >"$e2e_work/cpack.log" 2>&1 ||
@@ -17,13 +19,18 @@ deb=${debs[0]}
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
 expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots"
 expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
+expected+=" ./usr/share/doc/saboq/changelog.gz ./usr/share/doc/saboq/copyright"
 expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
-expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png "
+expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png ./usr/share/lintian/overrides/saboq"
+expected+=" ./usr/share/man/man1/saboq-check.1.gz ./usr/share/man/man1/saboq-hotspots.1.gz"
+expected+=" ./usr/share/man/man1/saboq.1.gz ./usr/share/man/uz/man1/saboq-check.1.gz"
+expected+=" ./usr/share/man/uz/man1/saboq-hotspots.1.gz ./usr/share/man/uz/man1/saboq.1.gz "
 [[ $files == "$expected" ]] || fail "the package holds '$files', expected '$expected'"
 
 # Every dependency, or one of its alternatives, is installed here in a version that satisfies it.
 depends=$(dpkg-deb -f "$deb" Depends)
-for need in libqt6widgets6 libqt6webenginewidgets6 libsdl2 libmpg123 libjpeg fonts-wine fonts-liberation2; do
+for need in libqt6widgets6 libqt6webenginewidgets6 libsdl2 libmpg123 libjpeg fonts-wine fonts-liberation2 \
+    fonts-dejavu-core adduser acl; do
     [[ $depends == *"$need"* ]] || fail "Depends does not name $need: $depends"
 done
 IFS=',' read -ra clauses <<<"$depends"
@@ -43,8 +50,55 @@ for clause in "${clauses[@]}"; do
     [[ -n $met ]] || fail "dependency not met on this machine: $clause"
 done
 
+# A face the package depends on draws every character beyond Latin-1 that the teachers' editor
+# writes ("✓", "✗", dashes): only such a face is sure to be on a fresh system.
+drawn=$(LC_ALL=C.UTF-8 grep -ohP '[^\x{00}-\x{FF}]' "$SABOQ_SOURCE"/src/teachers/hotspots/*.cpp | sort -u |
+    while read -r c; do printf '%X ' "'$c"; done)
+[[ $drawn == *2713* ]] || fail "the editor's characters were not found in its source: $drawn"
+covered=
+for face in $(fc-list ":charset=$drawn" file | cut -d: -f1); do
+    owner=$(dpkg -S "$face" 2>/dev/null | cut -d: -f1) || continue
+    [[ -n $owner && $depends == *"$owner"* ]] && covered=$owner
+done
+[[ -n $covered ]] || fail "no face of a package the package depends on draws all of U+${drawn// / U+}"
+
+# lintian at every level; what it may not say is overridden in the package with its reason.
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps)"
+said=$(lintian --info --pedantic --display-experimental "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[[ -z $said ]] || fail "lintian says:
+$said"
+overridden=$(lintian --show-overrides "$deb" 2>&1 || true)
+grep -q '^O: saboq: dir-or-file-in-opt' <<<"$overridden" || fail "lintian's override for /opt is not in use: $overridden"
+
 root=$e2e_work/root
 dpkg-deb -x "$deb" "$root"
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is not installed (scripts/install-deps)"
+for entry in "$root"/usr/share/applications/*.desktop; do
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "$(basename "$entry") is not valid: $said"
+    [[ -z $said ]] || fail "desktop-file-validate on $(basename "$entry"): $said"
+    keywords=$(sed -n 's/^Keywords=//p' "$entry")
+    for word in "Qur'on" Quran arab Arabic alifbo; do
+        [[ ";$keywords" == *";$word;"* ]] || fail "$(basename "$entry") has no keyword $word: $keywords"
+    done
+done
+
+# Lintian checks relro, bind-now, PIE and fortify; the stack protector it leaves to this.
+for program in opt/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
+    [[ $(readelf --dyn-syms -W "$root/$program") == *" __stack_chk_fail@"* ]] ||
+        fail "$program was built without the stack protector"
+done
+
+# The manual pages: every one formats without a warning, the Uzbek ones in Uzbek.
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/uz/man1/*.1.gz; do
+    said=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot format $page"
+    [[ -z $said ]] || fail "man warns on ${page#"$root"}: $said"
+done
+[[ $(MANWIDTH=80 man -l "$root/usr/share/man/uz/man1/saboq.1.gz" 2>/dev/null) == *"CHIQISH KODI"* ]] ||
+    fail "the Uzbek manual page of saboq is not in Uzbek"
+
+# The changelog is the package's own version's.
+[[ $(gzip -dc "$root/usr/share/doc/saboq/changelog.gz" | head -n 1) == "saboq ($(dpkg-deb -f "$deb" Version)) "* ]] ||
+    fail "the changelog begins: $(gzip -dc "$root/usr/share/doc/saboq/changelog.gz" | head -n 1)"
 grep -qx 'Exec=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry does not run saboq"
 grep -qx 'Icon=saboq' "$root/usr/share/applications/saboq.desktop" || fail "the desktop entry names no icon saboq"
 grep -qx 'Exec=saboq-hotspots' "$root/usr/share/applications/saboq-hotspots.desktop" ||

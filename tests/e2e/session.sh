@@ -96,12 +96,32 @@ span() {
         END { print first == "" ? "nowhere" : first " " last }'
 }
 
-# same_area SHOT SHOT AREA WHAT: the two screenshots agree over the area.
+# steady SCREEN NAME AREA: SCREEN's screenshot once two in a row agree over the area.
+steady() {
+    local last now differing
+    last=$(show "$1" "$2-0")
+    for i in $(seq 25); do
+        sleep 0.2
+        now=$(show "$1" "$2-$i")
+        differing=$(compare -metric AE -fuzz 2% -extract "$(awk '{print $3 "x" $4 "+" $1 "+" $2}' <<<"$3")" \
+            "$last" "$now" null: 2>&1) || true
+        [[ $differing == 0 ]] && break
+        last=$now
+    done
+    echo "$now"
+}
+
+# same_area SHOT SCREEN NAME AREA WHAT: SCREEN, once alone on the display, comes to agree with SHOT
+# over the area within a few seconds: being mapped is not yet being painted on a busy machine.
 same_area() {
     local differing
-    differing=$(compare -metric AE -fuzz 2% -extract "$(awk '{print $3 "x" $4 "+" $1 "+" $2}' <<<"$3")" \
-        "$1" "$2" null: 2>&1) || true
-    [[ $differing == 0 ]] || fail "$4: $differing pixels differ"
+    for _ in $(seq 25); do
+        differing=$(compare -metric AE -fuzz 2% -extract "$(awk '{print $3 "x" $4 "+" $1 "+" $2}' <<<"$4")" \
+            "$1" "$(show "$2" "$3")" null: 2>&1) || true
+        [[ $differing == 0 ]] && return 0
+        sleep 0.2
+    done
+    fail "$5: $differing pixels differ"
 }
 
 prelocate "$E2E_SIZE" Form2/SpeedButton{1,2,3,4,5,8} Form{3,4,5,6,7}/Qaytish Form3/B{01,02,12} \
@@ -149,8 +169,8 @@ done
 
 # 3. The primer: its cover, then page 01.1.
 click Form2/SpeedButton2
-primer_cover=$(show Form3 primer-cover)
 cover=$(rect Form3/Panel1)
+primer_cover=$(steady Form3 primer-cover "$cover")
 click Form3/B01
 expect_plain Form3/Panel3 "$page_011" page-01.1 5
 [[ -z $(visible_boxes) ]] || fail "a box came with page 01.1: $(visible_boxes)"
@@ -216,14 +236,14 @@ expect_plain Form3/Panel4 "$page_012" page-01.2 5
 click Form3/Qaytish
 show Form2 menu-from-page >/dev/null
 click Form2/SpeedButton2
-same_area "$primer_cover" "$(show Form3 primer-cover-again)" "$cover" "the primer's cover on the second visit"
+same_area "$primer_cover" Form3 primer-cover-again "$cover" "the primer's cover on the second visit"
 
 # 4. A Tajwid chapter and a reading lesson in their own colours; each screen's cover on return.
 documents() {
     local menu_button=$1 screen=$2 lesson=$3 panel=$4 colour=$5 name=$6 first area
     click "Form2/$menu_button"
-    first=$(show "$screen" "$name-cover")
     area=$(rect "$screen/Panel2")
+    first=$(steady "$screen" "$name-cover" "$area")
     click "$screen/$lesson"
     expect_plain "$screen/$panel" "$colour" "$name-$lesson" 15
     [[ $(visible_screens) == "$screen" && -z $(visible_boxes) ]] ||
@@ -231,7 +251,7 @@ documents() {
     click "$screen/Qaytish"
     show Form2 "menu-from-$screen" >/dev/null
     click "Form2/$menu_button"
-    same_area "$first" "$(show "$screen" "$name-cover-again")" "$area" "the $name cover on the second visit"
+    same_area "$first" "$screen" "$name-cover-again" "$area" "the $name cover on the second visit"
 }
 click Form3/Qaytish
 show Form2 menu-from-primer >/dev/null

@@ -3,11 +3,13 @@
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
 #include "primerdata/pagecatalogue.h"
+#include "shell/coursescreen.h"
 #include "shell/flatbutton.h"
 #include "testprogram.h"
 
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 
 using namespace saboq;
 using namespace saboq::test;
@@ -26,6 +28,8 @@ private slots:
     void everyControl_liesOnTheDisplayAndTakesItsClick();
     void everyHotspot_liesOnItsPageAndTakesAClick_data();
     void everyHotspot_liesOnItsPageAndTakesAClick();
+    void backAndExit_standOverTheirMarksAsDrawn_data();
+    void backAndExit_standOverTheirMarksAsDrawn();
 
 private:
     Screen& showAt(const QString& name, QSize display);
@@ -54,6 +58,30 @@ QList<QWidget*> shownControls(QWidget* screen)
             controls << w;
     }
     return controls;
+}
+
+// The centre of the dark oval of a strip mark, as the strip view draws it, in the view's
+// coordinates: the mean of its dark grey pixels in a band at one end of the strip, above the frieze
+// along its lower edge (whose ground is dark too, but coloured).
+QPointF markCentre(const QImage& strip, bool rightEnd)
+{
+    const int band = strip.width() / 8;
+    const int from = rightEnd ? strip.width() - band : 0;
+    double sumX = 0, sumY = 0;
+    int count = 0;
+    for (int y = 0; y < strip.height() * 3 / 4; ++y) {
+        for (int x = from; x < from + band; ++x) {
+            const QColor c = strip.pixelColor(x, y);
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            if (high < 100 && high - low < 24) {
+                sumX += x + 0.5;
+                sumY += y + 0.5;
+                ++count;
+            }
+        }
+    }
+    return count == 0 ? QPointF(-1, -1) : QPointF(sumX / count, sumY / count);
 }
 
 } // namespace
@@ -161,6 +189,50 @@ void TestDisplaySizes::everyHotspot_liesOnItsPageAndTakesAClick()
     primer.hide();
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u' ')));
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
+}
+
+void TestDisplaySizes::backAndExit_standOverTheirMarksAsDrawn_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("display");
+    const QList<QSize> sizes = {{1024, 768}, {1280, 1024}, {1920, 1080}, kLarge, kSmall, {600, 1024}};
+    for (const char* screen : {"Form3", "Form4", "Form5", "Form6", "Form7"}) {
+        QTest::addRow("%s at its design size", screen) << QString(screen) << QSize();
+        for (const QSize& size : sizes)
+            QTest::addRow("%s %dx%d", screen, size.width(), size.height()) << QString(screen) << size;
+    }
+}
+
+void TestDisplaySizes::backAndExit_standOverTheirMarksAsDrawn()
+{
+    QFETCH(QString, screen);
+    QFETCH(QSize, display);
+    const auto& course = dynamic_cast<CourseScreen&>(m_program->screen(screen));
+    Screen& shown = showAt(screen, display.isEmpty() ? course.frame().designSize : display);
+    auto* strip = shown.findChild<QWidget*>(course.frame().stripView);
+    QVERIFY(strip);
+    const QImage drawn = strip->grab().toImage();
+    for (const auto& [button, rightEnd] :
+         {std::pair{QStringLiteral("Qaytish"), false}, std::pair{course.frame().exitButton, true}}) {
+        const QPoint mark = strip->mapTo(&shown, markCentre(drawn, rightEnd).toPoint());
+        const auto* control = shown.findChild<QWidget*>(button);
+        const QRect rect = onScreen(control, &shown);
+        const QString where = QStringLiteral("%1 at %2,%3 %4x%5, its mark's centre at %6,%7")
+                                  .arg(button)
+                                  .arg(rect.x())
+                                  .arg(rect.y())
+                                  .arg(rect.width())
+                                  .arg(rect.height())
+                                  .arg(mark.x())
+                                  .arg(mark.y());
+        // The mark's centre lies on the button, which keeps its design size, and a pointer there is
+        // on the button, not on the strip or a lesson button.
+        QVERIFY2(rect.contains(mark), qPrintable(where));
+        QCOMPARE(rect.size(),
+                 button == u"Qaytish" ? course.frame().backRect.size() : course.frame().exitRect.size());
+        QVERIFY2(shown.childAt(mark) == control, qPrintable(where));
+    }
+    shown.hide();
 }
 
 QTEST_MAIN(TestDisplaySizes)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace saboq;
 using namespace saboq::hotspots;
@@ -41,6 +42,8 @@ private slots:
     void changedOnDisk_refusesToOverwrite();
     void saveLeavesNoTemporaryFileBehind();
     void hugeFile_isRefusedUnread();
+    void specialFile_isRefusedAtOnce_data();
+    void specialFile_isRefusedAtOnce();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved_data();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved();
 
@@ -135,6 +138,40 @@ void TestTableFile::hugeFile_isRefusedUnread()
     const TableFile::Opened opened = file.open();
     QCOMPARE(opened.source, TableFile::Source::Folder);
     QVERIFY2(opened.error.contains(QStringLiteral("juda katta")), qPrintable(opened.error));
+    QVERIFY(opened.table.hotspots().isEmpty());
+}
+
+void TestTableFile::specialFile_isRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    // A pipe blocked the open, /dev/zero was hashed without end.
+    QTest::newRow("named pipe") << "fifo"
+                                << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "belgili qurilmaga havola, fayl emas";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "mavjud bo'lmagan faylga havola";
+    QTest::newRow("folder") << "folder"
+                            << "papka, fayl emas";
+}
+
+void TestTableFile::specialFile_isRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    else if (kind == u"zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_path));
+    else if (kind == u"dangling")
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone.tsv")), m_path));
+    else
+        QVERIFY(QDir().mkpath(m_path));
+    TableFile file(m_path, m_writer);
+    const TableFile::Opened opened = file.open();
+    QCOMPARE(opened.source, TableFile::Source::Folder);
+    QCOMPARE(opened.error, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, what));
     QVERIFY(opened.table.hotspots().isEmpty());
 }
 

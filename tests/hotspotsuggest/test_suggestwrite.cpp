@@ -154,7 +154,7 @@ void TestSuggestWrite::tableThatCannotBeRead_isNeverWrittenOver()
     QVERIFY(QDir().mkpath(tablePath()));
     QString err;
     QCOMPARE(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("12.2")}, err), 2);
-    QVERIFY2(err.contains(QStringLiteral("bu fayl emas, papka; uning ustiga yozilmaydi")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("papka, fayl emas; uning ustiga yozilmaydi")), qPrintable(err));
     QVERIFY(QFileInfo(tablePath()).isDir());
 }
 

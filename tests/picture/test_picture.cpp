@@ -19,6 +19,7 @@
 #include <jpeglib.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace saboq;
@@ -229,6 +230,12 @@ void PictureTest::initTestCase()
     const QDir dir(m_dir.path());
     QVERIFY(dir.mkpath(QStringLiteral("Images/Muallim")));
     QVERIFY(dir.mkdir(QStringLiteral("Folder.jpg")));
+    // Special files in a page's place: a pipe no one writes to would block the open, /dev/zero
+    // would be read without end.
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("Pipe.jpeg"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("Zero.jpeg"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("Gone.jpeg")),
+                        dir.filePath(QStringLiteral("Dangling.jpeg"))));
     writeFile(dir.filePath(QStringLiteral("Picture.JPEG")), jpegOf(busyPicture({8, 4})));
     writeFile(dir.filePath(QStringLiteral("Mixed.JpG")), jpegOf(busyPicture({6, 3})));
     writeFile(dir.filePath(QStringLiteral("Images/Muallim/01.1.jpeg")), jpegOf(busyPicture({5, 7})));
@@ -317,6 +324,23 @@ void PictureTest::loadFromFile_data()
         {"folder in place of the file",
          "Folder.jpg",
          QStringLiteral("Cannot open file \"%1\". Is a directory").arg(here + "Folder.jpg"),
+         {},
+         false},
+        {"named pipe in place of the file",
+         "Pipe.jpeg",
+         QStringLiteral("Cannot open file \"%1\". A named pipe (FIFO), not a file").arg(here + "Pipe.jpeg"),
+         {},
+         false},
+        {"link to /dev/zero",
+         "Zero.jpeg",
+         QStringLiteral("Cannot open file \"%1\". A link to a character device, not a file")
+             .arg(here + "Zero.jpeg"),
+         {},
+         false},
+        {"dangling link",
+         "Dangling.jpeg",
+         QStringLiteral("Cannot open file \"%1\". A link to a file that does not exist")
+             .arg(here + "Dangling.jpeg"),
          {},
          false},
         {"text file as jpeg", "Notes.jpeg", jpegError(JERR_NO_SOI), {}, false},

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace saboq;
 
@@ -36,6 +37,8 @@ private slots:
     void tableInOtherLetterCase_isUsed();
     void badTable_isNeverUsed_data();
     void badTable_isNeverUsed();
+    void specialFileInItsPlace_isNamedAtOnce_data();
+    void specialFileInItsPlace_isNamedAtOnce();
 
 private:
     void write(const QByteArray& text);
@@ -130,6 +133,33 @@ void TestContentGeometry::badTable_isNeverUsed()
     }
     const ContentGeometry geometry = readContentGeometry(m_folder->path());
     QVERIFY(!geometry.ok());
+    QVERIFY(geometry.fromFolder);
+    QTEST(geometry.firstProblem(), "problem");
+    QVERIFY(geometry.table.hotspots().isEmpty());
+}
+
+void TestContentGeometry::specialFileInItsPlace_isNamedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    const QString name = QStringLiteral("Images/Muallim/hotspots.tsv: ");
+    // A pipe blocked the start in open(), /dev/zero (size 0) was read until memory ran out.
+    QTest::newRow("named pipe") << "fifo" << name + "a named pipe (FIFO), not a file";
+    QTest::newRow("link to /dev/zero") << "zero" << name + "a link to a character device, not a file";
+    QTest::newRow("dangling link") << "dangling" << name + "a link to a file that does not exist";
+}
+
+void TestContentGeometry::specialFileInItsPlace_isNamedAtOnce()
+{
+    QFETCH(QString, kind);
+    const QString path = contentGeometryFile(m_folder->path());
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == u"zero")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else
+        QVERIFY(QFile::link(m_folder->filePath(QStringLiteral("gone.tsv")), path));
+    const ContentGeometry geometry = readContentGeometry(m_folder->path());
     QVERIFY(geometry.fromFolder);
     QTEST(geometry.firstProblem(), "problem");
     QVERIFY(geometry.table.hotspots().isEmpty());

@@ -84,12 +84,15 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
     QTest::newRow("Tajwid background, 1024") << "Form4" << "Back" << xga << QRect(0, 0, 1024, 603);
     QTest::newRow("Tajwid cover, 1024") << "Form4" << "Panel2" << xga << QRect(28, 25, 967, 552);
     QTest::newRow("Tajwid cover picture, 1024") << "Form4" << "Yozuv_Tajwid" << xga << QRect(29, 26, 965, 550);
-    QTest::newRow("Tajwid back, 1024") << "Form4" << "Qaytish" << xga << QRect(28, 685, 28, 41);
-    QTest::newRow("Tajwid exit, 1024") << "Form4" << "Chiqish" << xga << QRect(962, 687, 28, 35);
+    // Its back and exit buttons keep their size and their centres' fractions of the bar, as the
+    // strip's marks under them do.
+    QTest::newRow("Tajwid back, 1024") << "Form4" << "Qaytish" << xga << QRect(44, 685, 28, 41);
+    QTest::newRow("Tajwid exit, 1024") << "Form4" << "Chiqish" << xga << QRect(944, 687, 28, 35);
     QTest::newRow("Tajwid b001, 1024") << "Form4" << "b001" << xga << QRect(59, 619, 25, 25);
     QTest::newRow("Tajwid strip, 1024") << "Form4" << "Image11" << xga << QRect(1, 604, 1022, 163);
     QTest::newRow("Tajwid cover, 1920") << "Form4" << "Panel2" << hd << QRect(28, 25, 1863, 864);
-    QTest::newRow("Tajwid exit, 1920") << "Form4" << "Chiqish" << hd << QRect(1858, 999, 28, 35);
+    QTest::newRow("Tajwid back, 1920") << "Form4" << "Qaytish" << hd << QRect(94, 997, 28, 41);
+    QTest::newRow("Tajwid exit, 1920") << "Form4" << "Chiqish" << hd << QRect(1783, 999, 28, 35);
     QTest::newRow("Tajwid b001, 1920") << "Form4" << "b001" << hd << QRect(122, 931, 25, 25);
 
     // Primer: the worked example, and 1920 x 1080.
@@ -119,7 +122,8 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
     QTest::newRow("Tolibning qanoti Panel3, 1920") << "Form6" << "Panel3" << hd << QRect(1562, 32, 336, 884);
     QTest::newRow("Boshlang'ich nahw Panel2, 1920") << "Form7" << "Panel2" << hd << QRect(32, 32, 1530, 885);
     QTest::newRow("Boshlang'ich nahw b011, 1920") << "Form7" << "b011" << hd << QRect(1114, 931, 30, 30);
-    QTest::newRow("Boshlang'ich nahw exit, 1920") << "Form7" << "Chiqish" << hd << QRect(1858, 999, 28, 35);
+    QTest::newRow("Boshlang'ich nahw back, 1920") << "Form7" << "Qaytish" << hd << QRect(94, 997, 28, 41);
+    QTest::newRow("Boshlang'ich nahw exit, 1920") << "Form7" << "Chiqish" << hd << QRect(1783, 999, 28, 35);
 }
 
 void TestFrame::controlStandsWhereTheRulesPutIt()

@@ -215,7 +215,7 @@ void SoakContent::spoil()
         case Damage::Folder:
             QDir().mkpath(native);
             message = isPicture ? QStringLiteral("Cannot open file \"%1\". Is a directory.").arg(native)
-                                : clipText("The sound file \"%1\" cannot be read.");
+                                : clipText("The sound file \"%1\" cannot be read: a folder, not a file.");
             break;
         case Damage::Garbage:
             writeFile(native, garbage());

@@ -55,6 +55,16 @@ public:
         return m_real.close(clip);
     }
 
+    AudioResult startCapture() override { return m_real.startCapture(); }
+    bool captureLost() const override { return m_real.captureLost(); }
+    AudioResult stopCapture(CapturedSound& sound) override { return m_real.stopCapture(sound); }
+    OpenResult openSound(CapturedSound sound) override
+    {
+        const OpenResult result = m_real.openSound(std::move(sound));
+        requests << QStringLiteral("open sound %1").arg(result.handle);
+        return result;
+    }
+
 private:
     AudioService& m_real;
 };

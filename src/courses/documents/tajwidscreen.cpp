@@ -15,11 +15,13 @@ const FrameValues kFrame{
     .backgroundPicture = ":/assets/document-background.bmp",
     .barPanel = "Panel1",
     .stripView = "Image11",
+    // Unanchored, as on the other course screens: the back and exit buttons keep their centres at
+    // the fraction of the bar where the stretched strip draws its marks.
     .backRect = {28, 82, 28, 41},
-    .backAnchors = AnchorLeft | AnchorBottom,
+    .backAnchors = 0,
     .exitButton = "Chiqish",
     .exitRect = {685, 84, 28, 35},
-    .exitAnchors = AnchorRight | AnchorBottom,
+    .exitAnchors = 0,
 };
 
 std::vector<LessonRow> lessonRows()

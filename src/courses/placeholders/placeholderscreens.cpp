@@ -15,11 +15,13 @@ FrameValues frameValues(const char* name, int designHeight, const char* backgrou
         .backgroundPicture = background,
         .barPanel = "Panel1",
         .stripView = "Image11",
+        // Unanchored, as on the other course screens: the back and exit buttons keep their centres at
+        // the fraction of the bar where the stretched strip draws its marks.
         .backRect = {28, 82, 28, 41},
-        .backAnchors = AnchorLeft | AnchorBottom,
+        .backAnchors = 0,
         .exitButton = "Chiqish",
         .exitRect = {686, 84, 28, 35},
-        .exitAnchors = AnchorRight | AnchorBottom,
+        .exitAnchors = 0,
     };
 }
 
@@ -28,12 +30,21 @@ const FontSpec kLessonFont{QStringLiteral("Tahoma"), 21, true, QColor(0x00, 0x80
 
 // Both panels carry the caption "Panel2"; the empty picture view lets the left one's show through.
 const ControlSpec kContent[] = {
-    {.name = "Panel2", .kind = ControlKind::Panel, .rect = {32, 32, 358, 330}, .anchors = kAllAnchors,
+    {.name = "Panel2",
+     .kind = ControlKind::Panel,
+     .rect = {32, 32, 358, 330},
+     .anchors = kAllAnchors,
      .caption = "Panel2"},
-    {.name = "Image9", .kind = ControlKind::Picture, .rect = {1, 1, 356, 328}, .align = Align::Fill,
+    {.name = "Image9",
+     .kind = ControlKind::Picture,
+     .rect = {1, 1, 356, 328},
+     .align = Align::Fill,
      .parent = "Panel2"},
-    {.name = "Panel3", .kind = ControlKind::Panel, .rect = {390, 32, 336, 330},
-     .anchors = AnchorTop | AnchorRight | AnchorBottom, .caption = "Panel2"},
+    {.name = "Panel3",
+     .kind = ControlKind::Panel,
+     .rect = {390, 32, 336, 330},
+     .anchors = AnchorTop | AnchorRight | AnchorBottom,
+     .caption = "Panel2"},
 };
 
 } // namespace
@@ -44,8 +55,14 @@ PlaceholderScreen::PlaceholderScreen(Shell& shell, const FrameValues& frame) : C
     finishFrame(lessonButtons(frame.barPanel, QStringLiteral("b"), 3, kLessonRows, 30, kLessonFont));
 }
 
-TForm6::TForm6(Shell& shell) : PlaceholderScreen(shell, frameValues("Form6", 526, ":/assets/tolib-background.jpg")) {}
+TForm6::TForm6(Shell& shell)
+    : PlaceholderScreen(shell, frameValues("Form6", 526, ":/assets/tolib-background.jpg"))
+{
+}
 
-TForm7::TForm7(Shell& shell) : PlaceholderScreen(shell, frameValues("Form7", 525, ":/assets/nahw-background.jpg")) {}
+TForm7::TForm7(Shell& shell)
+    : PlaceholderScreen(shell, frameValues("Form7", 525, ":/assets/nahw-background.jpg"))
+{
+}
 
 } // namespace saboq

@@ -53,12 +53,22 @@ void HotspotLayer::mouseMoveEvent(QMouseEvent* event)
 
 void HotspotLayer::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        if (const int position = hotspotAt(event->position().toPoint()); position != 0 && onRightPress)
+            onRightPress(position);
+        return;
+    }
     if (event->button() == Qt::LeftButton && m_press.press(hotspotAt(event->position().toPoint())))
         update();
 }
 
 void HotspotLayer::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        if (onRightRelease)
+            onRightRelease();
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_press.pressed() == 0)
         return;
     const int clicked = m_press.release(hotspotAt(event->position().toPoint()));

@@ -34,6 +34,10 @@ public:
     int heldPosition() const { return m_press.held(); }
 
     std::function<void(const Hotspot&)> onClick;
+    // The right button went down on a hotspot (its list position), and came up again wherever the
+    // pointer then is. It draws nothing: the left button's outline is all the layer shows.
+    std::function<void(int position)> onRightPress;
+    std::function<void()> onRightRelease;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,15 +4,18 @@
 
 #include "hotspotlayer.h"
 #include "media/audio/clipplayer.h"
+#include "media/audio/echoloop.h"
 #include "media/error.h"
 #include "media/pictures/pictureview.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
+#include "recordingframe.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"
 #include "shell/shell.h"
 
+#include <QMouseEvent>
 #include <future>
 
 namespace saboq {
@@ -44,6 +47,32 @@ const std::vector<LessonRow> kLessonRows = {
 };
 
 const FontSpec kLessonFont{QStringLiteral("Courier New"), 21, true, QColor(0xFF, 0xFF, 0x00)};
+
+// The right button on a loudspeaker button, which itself answers the left one only.
+class RightButtonFilter final : public QObject
+{
+public:
+    RightButtonFilter(QObject* parent, std::function<void()> press, std::function<void()> release)
+        : QObject(parent), m_press(std::move(press)), m_release(std::move(release))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if ((press || event->type() == QEvent::MouseButtonRelease) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            (press ? m_press : m_release)();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_press;
+    std::function<void()> m_release;
+};
 
 std::future<ContentGeometry>& hotspotsAhead()
 {
@@ -89,6 +118,12 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
         auto* layer = new HotspotLayer(invisible, this);
         layer->setObjectName(QStringLiteral("Hotspots"));
         layer->onClick = [this](const Hotspot& h) { this->shell().guard([this, &h] { playHotspot(h); }); };
+        layer->onRightPress = [this, layer, panel](int position) {
+            this->shell().guard([&] {
+                recordHotspot(layer->hotspots()[position - 1], panel, layer->placedRegion(position));
+            });
+        };
+        layer->onRightRelease = [this] { this->shell().guard([this] { m_echo->release(); }); };
         addChild(layer, page.panelName, {QRect(QPoint(), kContentRect.size()), Align::None, kAllAnchors});
         for (const Hotspot& h : speakers) {
             const QString name = QStringLiteral("SpeedButton%1").arg(loudspeaker++);
@@ -97,6 +132,12 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
             button->setFlat(false);
             button->setGlyph(glyph);
             onClick(name, [this, h] { playHotspot(h); });
+            button->installEventFilter(new RightButtonFilter(
+                button,
+                [this, h, button, panel] {
+                    this->shell().guard([&] { recordHotspot(h, panel, button->geometry()); });
+                },
+                [this] { this->shell().guard([this] { m_echo->release(); }); }));
         }
         panel->hide();
         m_pages.push_back(panel);
@@ -114,6 +155,21 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
     m_player->setAutoOpen(true);
     m_player->setFileName(kPresetClip);
     m_player->openPreset();
+
+    // Nothing of the microphone is touched until the first recording.
+    m_frame = new RecordingFrame();
+    m_frame->setParent(m_pages.front());
+    m_frame->hide();
+    m_echo = new EchoLoop(shell.audio(), *m_player, this);
+    m_echo->setObjectName(QStringLiteral("EchoLoop"));
+    // Shown by recordHotspot, round the item; gone whenever the recording ends, however it ends.
+    m_echo->onRecording = [this](bool recording) {
+        if (!recording)
+            m_frame->hide();
+    };
+    m_echo->onTeacher = [this](const QString& clip) {
+        this->shell().guard([&] { m_player->playClip(clip); });
+    };
 }
 
 TForm3::~TForm3() = default;
@@ -146,6 +202,7 @@ HotspotLayer& TForm3::hotspots(int lesson) const
 
 void TForm3::selectLesson(int lesson)
 {
+    m_echo->drop();
     pageView(lesson).loadFromFile(PageCatalogue::pageOfLesson(lesson).picturePath);
     pagePanel(lesson).show();
     cover().hide();
@@ -157,6 +214,7 @@ void TForm3::selectLesson(int lesson)
 
 void TForm3::FormHide()
 {
+    m_echo->drop();
     for (Panel* page : m_pages)
         page->hide();
     cover().show();
@@ -164,7 +222,15 @@ void TForm3::FormHide()
 
 void TForm3::playHotspot(const Hotspot& hotspot)
 {
+    // A left click ends the learner's recording or its playback, then does what it always does.
+    m_echo->drop();
     m_player->playClip(PageCatalogue::clipPath(hotspot.clip));
+}
+
+void TForm3::recordHotspot(const Hotspot& hotspot, QWidget* panel, const QRect& item)
+{
+    if (m_echo->press(PageCatalogue::clipPath(hotspot.clip)))
+        m_frame->showAround(panel, item);
 }
 
 } // namespace saboq

@@ -7,14 +7,18 @@
 namespace saboq {
 
 class ClipPlayer;
+class EchoLoop;
 class HotspotLayer;
+class RecordingFrame;
 class Panel;
 class PictureView;
 struct Hotspot;
 
 // The primer "Ikkinchi muallim": a cover and 62 page panels above the navigation bar, whose
 // lesson buttons open the pages. Every page carries its hotspots, which play their clips through
-// the screen's one clip player. Hiding the screen returns it to its cover.
+// the screen's one clip player. Hiding the screen returns it to its cover. Holding the right button
+// on a hotspot records the learner, who then hears themselves and the hotspot's clip (EchoLoop);
+// the recording is dropped at a page change and when the screen is hidden.
 class TForm3 final : public CourseScreen
 {
     Q_OBJECT
@@ -31,6 +35,8 @@ public:
     ~TForm3() override;
 
     ClipPlayer& player() const { return *m_player; }
+    EchoLoop& echo() const { return *m_echo; }
+    RecordingFrame& recordingFrame() const { return *m_frame; }
     Panel& cover() const;
     Panel& pagePanel(int lesson) const;
     PictureView& pageView(int lesson) const;
@@ -43,8 +49,11 @@ public:
 
 private:
     void playHotspot(const Hotspot& hotspot);
+    void recordHotspot(const Hotspot& hotspot, QWidget* panel, const QRect& item);
 
     ClipPlayer* m_player = nullptr;
+    EchoLoop* m_echo = nullptr;
+    RecordingFrame* m_frame = nullptr;
     std::vector<Panel*> m_pages;
     std::vector<PictureView*> m_views;
     std::vector<HotspotLayer*> m_layers;

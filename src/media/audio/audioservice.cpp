@@ -65,4 +65,25 @@ AudioResult ClipCompletedEvent::result() const
     return m_result;
 }
 
+AudioResult AudioService::startCapture()
+{
+    return AudioResult::NoCapture;
+}
+
+bool AudioService::captureLost() const
+{
+    return false;
+}
+
+AudioResult AudioService::stopCapture(CapturedSound& sound)
+{
+    sound = {};
+    return AudioResult::NoCapture;
+}
+
+AudioService::OpenResult AudioService::openSound(CapturedSound)
+{
+    return {0, AudioResult::NoDevice};
+}
+
 } // namespace saboq

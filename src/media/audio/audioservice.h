@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QObject;
 
@@ -26,6 +27,14 @@ enum class AudioResult : int
     OutputUnavailable = 5, // the sound output could not be opened or was lost
     InvalidHandle = 6,     // the handle names no open clip
     CloseFailed = 7,       // the service could not release the clip
+    NoCapture = 8,         // no microphone, or it was refused or lost
+};
+
+// Sound recorded from the microphone: one channel of 32-bit float samples.
+struct CapturedSound
+{
+    std::vector<float> samples;
+    int rate = 0; // frames per second
 };
 
 // Posted to the object named in AudioService::play when that play request has ended. It is made
@@ -82,6 +91,21 @@ public:
     // Silences the clip and releases it before returning. The clip is silent afterwards whatever
     // the result; after CloseFailed it may still be open, and may be closed again.
     virtual AudioResult close(ClipHandle handle) = 0;
+
+    // Recording from the default microphone. A service without one answers NoCapture to every
+    // request, which is what these do.
+    //
+    // Starts recording, opening the capture device at its first use; the device then stays open,
+    // idle between recordings. Ok, or NoCapture when there is no microphone or it was refused.
+    virtual AudioResult startCapture();
+    // Whether the running recording has lost its device (unplugged, the sound server gone).
+    virtual bool captureLost() const;
+    // Ends the recording and hands over what it took in. NoCapture when none was running or its
+    // device was lost; sound is then empty.
+    virtual AudioResult stopCapture(CapturedSound& sound);
+    // Opens recorded sound as a clip, which is then played, queried and closed like one opened
+    // from a file. It lives in memory only.
+    virtual OpenResult openSound(CapturedSound sound);
 };
 
 } // namespace saboq

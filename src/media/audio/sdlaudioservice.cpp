@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sdlaudioservice.h"
 
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "sdllibrary.h"
 
@@ -44,6 +45,12 @@ constexpr int kBufferFrames = 512;
 constexpr std::size_t kDecodeChunkBytes = 16384;
 // Bounds the decoding one mixer pass may do for a clip, so a stalling decoder cannot stall the output.
 constexpr int kMaxDecodeChunksPerPull = 64;
+// A sound kept in memory enters its stream this many frames at a time, like a decoded chunk.
+constexpr std::size_t kSoundChunkFrames = 4096;
+// Recording: one channel at the output's preferred rate, in buffers as small as the output's. A
+// button held down forever records no more than this, so the buffer reserved once is never grown.
+constexpr int kCaptureRate = kPreferredRate;
+constexpr std::size_t kMaxCaptureFrames = std::size_t(kCaptureRate) * 15;
 
 // The open file a decoder reads through; keeps the cause of a failed read, which libmpg123 loses.
 struct FileSource
@@ -127,6 +134,10 @@ struct SdlAudioService::Clip
     // did.
     bool reopen()
     {
+        if (!decoder) {
+            soundRead = 0;
+            return true;
+        }
         mpg123_close(decoder);
         source.readError = 0;
         long openedRate = 0;
@@ -144,12 +155,15 @@ struct SdlAudioService::Clip
     int channels = 0;
     SDL_AudioFormat format = 0;
     int frameBytes = 0;
+    // A sound kept in memory has no file and no decoder: its samples enter the stream as they are.
+    std::vector<float> sound;
 
     // From here on guarded by the mixer lock while the clip is sounding.
     SDL_AudioStream* stream = nullptr; // decoded frames converted to streamFormat
     OutputFormat streamFormat;
     std::int64_t lengthFrames = 0; // libmpg123's estimate, the decoded count once the clip has ended
     std::int64_t decodedFrames = 0;
+    std::size_t soundRead = 0;     // samples of sound already in the stream
     std::int64_t playedFrames = 0; // output frames mixed since the start of the clip
     bool decoderDone = false;
     bool decoderFailed = false;
@@ -176,6 +190,7 @@ SdlAudioService::~SdlAudioService()
         const std::lock_guard lock(m_mixerLock);
         m_sounding.clear();
     }
+    closeCapture();
     closeOutput();
     m_clips.clear();
     if (m_sdlStarted)
@@ -191,19 +206,17 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
     const QString fileName = resolveContentPath(asked).path;
     // The texts of open errors name the file, so that a teacher knows which one to put right.
     m_lastOpenPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    m_lastOpenFault = {};
     if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
         return {0, AudioResult::NoDevice};
 
     auto clip = std::make_unique<Clip>();
-    clip->source.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (clip->source.fd < 0) {
-        const bool missing = errno == ENOENT || errno == ENOTDIR;
-        return {0, missing ? AudioResult::FileNotFound : AudioResult::CannotRead};
-    }
-    // Linux opens a folder for reading without complaint.
-    struct stat info = {};
-    if (::fstat(clip->source.fd, &info) != 0 || S_ISDIR(info.st_mode))
-        return {0, AudioResult::CannotRead};
+    ContentFileHandle file(fileName);
+    m_lastOpenFault = file.status();
+    if (!file.isOpen())
+        return {0, file.status().fault == ContentFileFault::Missing ? AudioResult::FileNotFound
+                                                                    : AudioResult::CannotRead};
+    clip->source.fd = file.releaseDescriptor();
 
     clip->decoder = mpg123_new(nullptr, nullptr);
     if (!clip->decoder)
@@ -246,6 +259,10 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
     case AudioResult::FileNotFound:
         return naming("The sound file%1 was not found.");
     case AudioResult::CannotRead:
+        // A special file is named for what it is; the system's refusals need no more words.
+        if (!m_lastOpenFault.ok() && m_lastOpenFault.fault != ContentFileFault::SystemError &&
+            m_lastOpenFault.fault != ContentFileFault::Missing)
+            return naming("The sound file%1 cannot be read: ") + m_lastOpenFault.text() + u'.';
         return naming("The sound file%1 cannot be read.");
     case AudioResult::NotMp3:
         return naming("The file%1 is not an MP3 sound file, or it is damaged.");
@@ -257,6 +274,8 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
         return QStringLiteral("The sound clip is not open.");
     case AudioResult::CloseFailed:
         return QStringLiteral("The sound clip could not be closed.");
+    case AudioResult::NoCapture:
+        return QStringLiteral("No microphone is available.");
     case AudioResult::Ok:
         break;
     }
@@ -346,6 +365,68 @@ AudioResult SdlAudioService::close(ClipHandle handle)
     return clip->release() ? AudioResult::Ok : AudioResult::CloseFailed;
 }
 
+AudioService::OpenResult SdlAudioService::openSound(CapturedSound sound)
+{
+    if (sound.rate <= 0)
+        return {0, AudioResult::NoDevice};
+    auto clip = std::make_unique<Clip>();
+    clip->rate = sound.rate;
+    clip->channels = 1;
+    clip->format = AUDIO_F32SYS;
+    clip->frameBytes = sizeof(float);
+    clip->lengthFrames = static_cast<std::int64_t>(sound.samples.size());
+    clip->sound = std::move(sound.samples);
+    if (++m_lastHandle == 0)
+        ++m_lastHandle;
+    clip->handle = m_lastHandle;
+    m_clips.emplace(clip->handle, std::move(clip));
+    return {m_lastHandle, AudioResult::Ok};
+}
+
+AudioResult SdlAudioService::startCapture()
+{
+    if (const auto result = ensureCapture(); result != AudioResult::Ok)
+        return result;
+    {
+        const std::lock_guard lock(m_captureLock);
+        m_captured.clear();
+        m_captureLost = false;
+        m_capturing = true;
+    }
+    // Outside the capture lock: SDL takes the device's own lock, which its thread holds while it
+    // calls captureCallback, which takes the capture lock.
+    sdl().PauseAudioDevice(m_captureDevice, 0);
+    return AudioResult::Ok;
+}
+
+bool SdlAudioService::captureLost() const
+{
+    const std::lock_guard lock(m_captureLock);
+    return m_captureLost || (m_capturing && sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED);
+}
+
+AudioResult SdlAudioService::stopCapture(CapturedSound& sound)
+{
+    sound = {};
+    const bool lost = captureLost();
+    if (m_captureDevice == 0) {
+        const std::lock_guard lock(m_captureLock);
+        m_captureLost = false;
+        return AudioResult::NoCapture;
+    }
+    // Once paused, SDL calls captureCallback no more, and drops what the device takes in meanwhile.
+    sdl().PauseAudioDevice(m_captureDevice, 1);
+    const std::lock_guard lock(m_captureLock);
+    const bool wasCapturing = m_capturing;
+    m_capturing = false;
+    m_captureLost = false;
+    if (!wasCapturing || lost)
+        return AudioResult::NoCapture;
+    sound.rate = kCaptureRate;
+    sound.samples.assign(m_captured.begin(), m_captured.end());
+    return AudioResult::Ok;
+}
+
 std::optional<SdlAudioService::OutputFormat> SdlAudioService::outputFormat() const
 {
     const std::lock_guard lock(m_mixerLock);
@@ -400,7 +481,9 @@ AudioResult SdlAudioService::ensureOutput()
             const std::lock_guard lock(m_mixerLock);
             endSounding(AudioResult::OutputUnavailable);
         }
-        // Starting SDL over finds a sound server that was restarted, or another device.
+        // Starting SDL over finds a sound server that was restarted, or another device. The
+        // microphone goes with it; the next recording opens it again.
+        closeCapture();
         sdl().QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
     }
@@ -423,6 +506,7 @@ AudioResult SdlAudioService::ensureOutput()
         nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         // Start over at the next play: a sound server that was not running then may be by now.
+        closeCapture();
         sdl().QuitSubSystem(SDL_INIT_AUDIO);
         m_sdlStarted = false;
         return AudioResult::OutputUnavailable;
@@ -436,6 +520,75 @@ AudioResult SdlAudioService::ensureOutput()
     // included. (SDL may have played a buffer of silence before this, while it was paused.)
     sdl().PauseAudioDevice(device, 0);
     return AudioResult::Ok;
+}
+
+bool SdlAudioService::ensureSdl()
+{
+    if (m_sdlStarting.valid())
+        m_sdlStarted = m_sdlStarting.get();
+    if (!m_sdlStarted)
+        m_sdlStarted = startSdlAudio();
+    return m_sdlStarted;
+}
+
+AudioResult SdlAudioService::ensureCapture()
+{
+    if (m_rendered)
+        return AudioResult::NoCapture;
+    if (m_captureDevice != 0) {
+        if (sdl().GetAudioDeviceStatus(m_captureDevice) != SDL_AUDIO_STOPPED)
+            return AudioResult::Ok;
+        closeCapture(); // lost: a microphone plugged in again is a new device
+    }
+    if (!ensureSdl())
+        return AudioResult::NoCapture;
+    SDL_AudioSpec wanted = {};
+    wanted.freq = kCaptureRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 1;
+    wanted.samples = kBufferFrames;
+    wanted.callback = &SdlAudioService::captureCallback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained = {};
+    // No changes allowed: SDL converts whatever the microphone gives to one float channel at our rate.
+    const SDL_AudioDeviceID device = sdl().OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+    if (device == 0)
+        return AudioResult::NoCapture;
+    const std::lock_guard lock(m_captureLock);
+    m_captured.reserve(kMaxCaptureFrames);
+    m_capturing = false;
+    m_captureDevice = device;
+    return AudioResult::Ok;
+}
+
+void SdlAudioService::closeCapture()
+{
+    // Outside the capture lock: closing waits for the capture thread, which may be waiting for it.
+    if (m_captureDevice != 0)
+        sdl().CloseAudioDevice(m_captureDevice);
+    const std::lock_guard lock(m_captureLock);
+    // A recording that was running has lost its device with it (the output's restart takes SDL's
+    // audio down).
+    m_captureLost = m_capturing;
+    m_captureDevice = 0;
+    m_capturing = false;
+}
+
+void SdlAudioService::captureCallback(void* self, std::uint8_t* stream, int length)
+{
+    auto& service = *static_cast<SdlAudioService*>(self);
+    const std::lock_guard lock(service.m_captureLock);
+    if (!service.m_capturing)
+        return;
+    // A lost device goes on calling with silence; what it gives after the loss is not the learner.
+    if (sdl().GetAudioDeviceStatus(service.m_captureDevice) == SDL_AUDIO_STOPPED) {
+        service.m_captureLost = true;
+        return;
+    }
+    const auto* samples = reinterpret_cast<const float*>(stream);
+    const std::size_t count = std::min(static_cast<std::size_t>(length) / sizeof(float),
+                                       kMaxCaptureFrames - service.m_captured.size());
+    service.m_captured.insert(service.m_captured.end(), samples, samples + count);
 }
 
 void SdlAudioService::closeOutput()
@@ -570,6 +723,20 @@ int SdlAudioService::pull(Clip& clip, float* out, int frames)
 
 void SdlAudioService::decodeChunk(Clip& clip)
 {
+    if (!clip.decoder) {
+        const std::size_t count = std::min(kSoundChunkFrames, clip.sound.size() - clip.soundRead);
+        if (count > 0) {
+            sdl().AudioStreamPut(clip.stream, clip.sound.data() + clip.soundRead,
+                                 static_cast<int>(count * sizeof(float)));
+            clip.soundRead += count;
+            clip.decodedFrames += static_cast<std::int64_t>(count);
+        }
+        if (clip.soundRead == clip.sound.size()) {
+            clip.decoderDone = true;
+            sdl().AudioStreamFlush(clip.stream);
+        }
+        return;
+    }
     std::size_t done = 0;
     const int result = mpg123_read(clip.decoder, m_decodeBuffer.data(), m_decodeBuffer.size(), &done);
     if (done > 0) {

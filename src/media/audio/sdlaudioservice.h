@@ -3,6 +3,7 @@
 #pragma once
 
 #include "audioservice.h"
+#include "media/contentfile.h"
 
 #include <QtGlobal>
 #include <chrono>
@@ -24,6 +25,9 @@ namespace saboq {
 // device unplugged, the sound server gone, a write that fails), every clip sounding in it ends
 // there with OutputUnavailable and stays open where it stopped; the next play opens the output
 // afresh. The mixer runs on SDL's audio thread and reads only state guarded by the mixer lock.
+// Recording uses a capture device of the same SDL, opened at the first recording and kept open,
+// paused, between recordings; its callback runs on a thread of its own and shares only state
+// guarded by the capture lock. A recording is opened as a clip kept in memory.
 class SdlAudioService final : public AudioService
 {
     Q_DISABLE_COPY_MOVE(SdlAudioService)
@@ -56,6 +60,10 @@ public:
     AudioResult seekToStart(ClipHandle handle) override;
     AudioResult play(ClipHandle handle, QObject* notify) override;
     AudioResult close(ClipHandle handle) override;
+    AudioResult startCapture() override;
+    bool captureLost() const override;
+    AudioResult stopCapture(CapturedSound& sound) override;
+    OpenResult openSound(CapturedSound sound) override;
 
     // Starts the sound system on a worker thread, so that the first play, which opens the output,
     // does not wait for it; the first play waits for the worker if it has not finished. Call it
@@ -87,10 +95,15 @@ private:
     void decodeChunk(Clip& clip);
     Clip* find(ClipHandle handle) const;
     static void outputCallback(void* self, std::uint8_t* stream, int length);
+    bool ensureSdl();
+    AudioResult ensureCapture();
+    void closeCapture();
+    static void captureCallback(void* self, std::uint8_t* stream, int length);
 
     std::map<ClipHandle, std::unique_ptr<Clip>> m_clips; // user-interface thread only
     ClipHandle m_lastHandle = 0;
     QString m_lastOpenPath; // absolute, native: the file of the latest open, named by error texts
+    ContentFileStatus m_lastOpenFault; // what the latest open found there
     bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
     std::future<bool> m_sdlStarting; // startSoundSystemAhead's worker: whether SDL audio started
@@ -103,6 +116,13 @@ private:
     std::int64_t m_mixedFrames = 0;
     std::vector<float> m_scratch;
     std::vector<unsigned char> m_decodeBuffer;
+
+    // Guarded by m_captureLock: what the capture thread shares with the user-interface thread.
+    mutable std::mutex m_captureLock;
+    std::uint32_t m_captureDevice = 0; // written under the lock; the user-interface thread reads it freely
+    bool m_capturing = false;
+    bool m_captureLost = false;
+    std::vector<float> m_captured; // capacity kept from one recording to the next
 };
 
 } // namespace saboq

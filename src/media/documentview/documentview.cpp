@@ -3,10 +3,12 @@
 #include "documentview.h"
 
 #include "lockedwebpage.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -214,7 +216,14 @@ void DocumentView::releaseIfIdleAndHidden()
 void WebDocumentOpener::open(DocumentView& view, const QString& address)
 {
     // A document whose name differs in letter case only is opened under its real name.
-    const QUrl url = QUrl::fromLocalFile(resolveContentPath(address).path);
+    const QString path = resolveContentPath(address).path;
+    // A missing or unreadable document, or a folder, is the web view's to show; a pipe would hang
+    // the reading of it and a device would never end, so those are refused here.
+    const ContentFileStatus found = checkContentFile(path);
+    if (isSpecialFile(found.fault))
+        throw Error(kErrorKind, QStringLiteral("Cannot open document \"%1\": %2")
+                                    .arg(QDir::toNativeSeparators(path), found.text()));
+    const QUrl url = QUrl::fromLocalFile(path);
     if (!url.isValid())
         throw Error(kErrorKind, url.errorString());
     view.load(url);

@@ -3,6 +3,7 @@
 #include "picture.h"
 
 #include "jpegdecoder.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 
@@ -11,9 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace saboq {
 
@@ -74,51 +72,23 @@ Error fileError(const char* what, const QString& shownPath, int code)
         QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, systemErrorText(code)));
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Q_DISABLE_COPY_MOVE(FileDescriptor)
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+// Far above any page picture; a file holding more is refused before it can exhaust memory.
+constexpr qint64 kMostPictureBytes = 64 * 1024 * 1024;
 
 QByteArray readWholeFile(const QString& absolutePath, const QString& shownPath)
 {
-    const FileDescriptor file(::open(QFile::encodeName(absolutePath).constData(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        throw fileError("Cannot open", shownPath, errno);
-    struct stat info = {};
-    if (::fstat(file.get(), &info) != 0)
-        throw fileError("Cannot open", shownPath, errno);
-    // Linux lets a folder be opened for reading; only reading it would fail.
-    if (S_ISDIR(info.st_mode))
-        throw fileError("Cannot open", shownPath, EISDIR);
-
-    // One byte more than the size, so the read that finds the end needs no growth.
-    QByteArray bytes(S_ISREG(info.st_mode) ? qsizetype(info.st_size) + 1 : 64 * 1024, Qt::Uninitialized);
-    qsizetype used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t count = ::read(file.get(), bytes.data() + used, size_t(bytes.size() - used));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throw fileError("Cannot read", shownPath, errno);
-        if (count == 0)
-            break;
-        used += count;
-    }
-    bytes.truncate(used);
-    return bytes;
+    ContentFileBytes read = readContentFile(absolutePath, kMostPictureBytes);
+    if (read.status.ok())
+        return std::move(read.bytes);
+    const ContentFileStatus& status = read.status;
+    const char* what = status.fault == ContentFileFault::TooLarge ? "Cannot read" : "Cannot open";
+    // Linux opens a folder for reading; the system's refusal comes only when it is read.
+    if (status.fault == ContentFileFault::Folder)
+        throw fileError(what, shownPath, EISDIR);
+    QString reason = status.text();
+    reason[0] = reason[0].toUpper();
+    throw Error(pictureErrorKind(),
+                QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, reason));
 }
 
 } // namespace

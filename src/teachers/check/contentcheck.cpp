@@ -5,6 +5,7 @@
 #include "courses/documents/documentpaths.h"
 #include "hotspotsuggest/pagefit.h"
 #include "media/audio/audioservice.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/filekind.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 
 namespace saboq {
 
@@ -58,26 +60,30 @@ ContentFinding problem(ContentProblem kind, const QString& detail = {})
     return finding;
 }
 
-std::optional<ContentFinding> presence(const QFileInfo& info)
+std::optional<ContentFinding> presence(const QString& path)
 {
-    if (!info.exists())
+    const ContentFileStatus status = checkContentFile(path);
+    if (status.fault == ContentFileFault::Missing)
         return problem(ContentProblem::Missing);
-    if (info.isDir())
-        return problem(ContentProblem::Unreadable, QStringLiteral("fayl emas, papka"));
-    if (!info.isFile())
-        return problem(ContentProblem::Unreadable, QStringLiteral("oddiy fayl emas"));
-    if (!info.isReadable())
+    if (status.fault == ContentFileFault::DanglingLink)
+        return problem(ContentProblem::Missing, status.textUz());
+    if (!status.ok())
+        return problem(ContentProblem::Unreadable, status.textUz());
+    if (!QFileInfo(path).isReadable())
         return problem(ContentProblem::Unreadable, QStringLiteral("o'qishga ruxsat yo'q"));
     return std::nullopt;
 }
 
-// The first bytes of a file already known to be a regular, readable file.
+// The first bytes of a content file, enough to tell what it is.
 QByteArray head(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const ContentFileHandle file(path);
+    if (!file.isOpen())
         return {};
-    return file.read(512);
+    QByteArray bytes(512, Qt::Uninitialized);
+    const ssize_t count = ::read(file.descriptor(), bytes.data(), std::size_t(bytes.size()));
+    bytes.truncate(count < 0 ? 0 : qsizetype(count));
+    return bytes;
 }
 
 QString contentFile(const QString& path)
@@ -95,8 +101,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     case AudioResult::FileNotFound:
         return problem(ContentProblem::Missing);
     case AudioResult::CannotRead:
-        return presence(QFileInfo(resolveContentPath(QString(path).replace(u'\\', u'/')).path))
-            .value_or(problem(ContentProblem::Unreadable));
+        return presence(contentFile(path)).value_or(problem(ContentProblem::Unreadable));
     default: {
         const FileKind kind = fileKindOf(head(contentFile(path)));
         return problem(ContentProblem::Damaged,
@@ -109,7 +114,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
 
 std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
 {
-    if (auto absent = presence(QFileInfo(contentFile(path))))
+    if (auto absent = presence(contentFile(path)))
         return absent;
     try {
         LoadedPicture picture = loadPictureFile(path);
@@ -125,12 +130,11 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
 std::optional<ContentFinding> checkDocument(const QString& programFolder, const QString& path)
 {
     const QString address = resolveContentPath(documentAddress(programFolder, path)).path;
-    if (auto absent = presence(QFileInfo(address)))
+    if (auto absent = presence(address))
         return absent;
-    QFile file(address);
-    if (!file.open(QIODevice::ReadOnly))
-        return problem(ContentProblem::Unreadable,
-                       QStringLiteral("ochib bo'lmadi: %1").arg(file.errorString()));
+    const ContentFileHandle file(address);
+    if (!file.isOpen())
+        return problem(ContentProblem::Unreadable, file.status().textUz());
     if (file.size() == 0)
         return problem(ContentProblem::Damaged, QStringLiteral("bo'sh fayl"));
     return std::nullopt;

@@ -3,10 +3,10 @@
 #include "geometrycheck.h"
 
 #include "contentcheck.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "primerdata/contentgeometry.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace saboq {
@@ -17,14 +17,12 @@ namespace {
 // empty when the file cannot be read at all.
 QStringList unreadableLines(const QString& folder)
 {
-    const QString path = resolveContentPath(contentGeometryFile(folder)).path;
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || info.size() > ContentGeometry::kMaxFileSize || !file.open(QIODevice::ReadOnly))
+    const ContentFileBytes file =
+        readContentFile(resolveContentPath(contentGeometryFile(folder)).path, ContentGeometry::kMaxFileSize);
+    if (!file.status.ok())
         return {};
     QStringList lines;
-    for (const TableLineError& error :
-         HotspotTable::parseLines(file.read(ContentGeometry::kMaxFileSize)).errors)
+    for (const TableLineError& error : HotspotTable::parseLines(file.bytes).errors)
         lines << error.textUz;
     return lines;
 }
@@ -32,11 +30,10 @@ QStringList unreadableLines(const QString& folder)
 // Why the file could not be read at all, in Uzbek.
 QString readErrorUz(const ContentGeometry& geometry, const QString& folder)
 {
-    const QFileInfo info(resolveContentPath(contentGeometryFile(folder)).path);
-    if (info.isDir())
-        return QStringLiteral("fayl emas, papka");
-    if (info.exists() && !info.isFile())
-        return QStringLiteral("oddiy fayl emas");
+    const QString path = resolveContentPath(contentGeometryFile(folder)).path;
+    const QFileInfo info(path);
+    if (const ContentFileStatus status = checkContentFile(path); !status.ok())
+        return status.textUz();
     if (info.size() > ContentGeometry::kMaxFileSize)
         return QStringLiteral("%1 bayt: jadval uchun juda katta (ko'pi bilan %2 bayt)")
             .arg(uzNumber(info.size()), uzNumber(ContentGeometry::kMaxFileSize));

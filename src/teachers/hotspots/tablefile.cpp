@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tablefile.h"
 
+#include "media/contentfile.h"
 #include "primerdata/contentgeometry.h"
 
 #include <QCryptographicHash>
@@ -15,17 +16,16 @@ FileStamp FileStamp::of(const QString& path)
 {
     FileStamp stamp;
     const QFileInfo info(path);
-    if (!info.exists())
+    // A dangling link is there, to be reported, not taken for a table yet to be made.
+    if (!info.exists() && !info.isSymLink())
         return stamp;
     stamp.exists = true;
     stamp.size = info.size();
     stamp.modified = info.lastModified();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && stamp.size <= ContentGeometry::kMaxFileSize) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        hash.addData(&file);
-        stamp.hash = hash.result();
-    }
+    // Only a regular file is read, never past the cap: a pipe or a device has no content to stamp.
+    const ContentFileBytes file = readContentFile(path, ContentGeometry::kMaxFileSize);
+    if (file.status.ok())
+        stamp.hash = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
     return stamp;
 }
 
@@ -61,7 +61,12 @@ TableFile::Opened TableFile::open()
                 .arg(m_path)
                 .arg(m_stamp.size)
                 .arg(ContentGeometry::kMaxFileSize / (1024 * 1024))};
-    HotspotTableResult result = HotspotTable::read(m_path);
+    const ContentFileBytes file = readContentFile(m_path, ContentGeometry::kMaxFileSize);
+    if (!file.status.ok())
+        return {{}, Source::Folder, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, file.status.textUz())};
+    HotspotTableResult result = HotspotTable::parse(file.bytes);
+    if (!result.ok())
+        result.error = m_path + QStringLiteral(", ") + result.error;
     return {std::move(result.table), Source::Folder, result.error};
 }
 

@@ -1,0 +1,127 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "voicetrim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace saboq {
+
+namespace {
+
+constexpr int kFramesPerSecond = 100; // 10 ms frames
+// The room alone: the first tenth of a second, before a learner can react to their own press.
+constexpr std::size_t kFloorFrames = 10;
+// Digital silence has no floor to speak of; below this nothing counts as sound.
+constexpr double kLowestFloorDb = -75.0;
+// Above the floor: where a voice is surely speaking, and how far down it may fade and still be it.
+constexpr double kVoiceDb = 6.0;
+constexpr double kHoldDb = 1.5;
+// A fading voice dips under the hold threshold now and then; dips this short do not end it.
+constexpr std::size_t kLongestDipFrames = 3;
+// A rise shorter than this is a click (the mouse button itself), not a voice.
+constexpr std::size_t kShortestVoiceFrames = 4;
+// Kept after the voice, so a fading end is whole. None before: the hold threshold already reaches
+// into a soft onset, and every frame kept before the voice is heard as delay after the release.
+constexpr std::size_t kMarginBeforeFrames = 0;
+constexpr std::size_t kMarginAfterFrames = 2;
+// Emphasis of the highs: the hiss of s, sh, th and h lies there, and a room's noise mostly not.
+constexpr double kEmphasis = 0.95;
+
+double median(std::vector<double> values)
+{
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// How far each frame's smoothed level lies above the recording's noise floor, in decibels, for
+// the samples as they are or with their highs emphasised.
+std::vector<double> aboveFloor(const float* samples, std::size_t frames, std::size_t frameLength,
+                               double emphasis)
+{
+    std::vector<double> power(frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        double sum = 0.0;
+        for (std::size_t i = f * frameLength; i < (f + 1) * frameLength; ++i) {
+            const double filtered = samples[i] - (i > 0 ? emphasis * samples[i - 1] : 0.0);
+            sum += filtered * filtered;
+        }
+        power[f] = sum / double(frameLength);
+    }
+    // Over this frame and the one before: steadier against the noise's own ups and downs, so
+    // thresholds can lie close above it, and rising no earlier than the voice does.
+    std::vector<double> level(frames);
+    for (std::size_t f = 0; f < frames; ++f) {
+        const std::size_t from = f > 0 ? f - 1 : 0;
+        const std::size_t to = f + 1;
+        double sum = 0.0;
+        for (std::size_t k = from; k < to; ++k)
+            sum += power[k];
+        level[f] = 10.0 * std::log10(sum / double(to - from) + 1e-20);
+    }
+    // The median of the first moments leaves out the press's click; a learner who speaks at once
+    // still leaves quieter frames later, which the lowest tenth finds.
+    const std::vector<double> first(level.begin(),
+                                    level.begin() + std::ptrdiff_t(std::min(kFloorFrames, frames)));
+    std::vector<double> sorted = level;
+    std::sort(sorted.begin(), sorted.end());
+    const double floor = std::max(std::min(median(first), sorted[frames / 10]), kLowestFloorDb);
+    for (double& l : level)
+        l -= floor;
+    return level;
+}
+
+} // namespace
+
+std::optional<VoiceSpan> findVoice(const float* samples, std::size_t count, int rate)
+{
+    const std::size_t frameLength = std::max(rate / kFramesPerSecond, 1);
+    const std::size_t frames = count / frameLength;
+    if (rate <= 0 || frames < kShortestVoiceFrames)
+        return std::nullopt;
+    // Voiced sounds stand out in the plain level, the hiss of s, sh, th and h in the emphasised
+    // one, where a room's hum is weak: a frame counts by whichever rises more.
+    std::vector<double> level = aboveFloor(samples, frames, frameLength, 0.0);
+    const std::vector<double> hiss = aboveFloor(samples, frames, frameLength, kEmphasis);
+    for (std::size_t f = 0; f < frames; ++f)
+        level[f] = std::max(level[f], hiss[f]);
+    const double voice = kVoiceDb;
+    const double hold = kHoldDb;
+
+    std::size_t begin = frames;
+    std::size_t end = 0;
+    for (std::size_t f = 0; f < frames;) {
+        if (level[f] <= voice) {
+            ++f;
+            continue;
+        }
+        std::size_t run = f;
+        while (run < frames && level[run] > voice)
+            ++run;
+        if (run - f >= kShortestVoiceFrames) {
+            begin = std::min(begin, f);
+            end = run;
+        }
+        f = run;
+    }
+    if (begin >= end)
+        return std::nullopt;
+    // Out from the voice while the level holds, over dips no longer than kLongestDipFrames.
+    for (std::size_t f = begin, dip = 0; f > 0 && dip <= kLongestDipFrames; --f) {
+        dip = level[f - 1] > hold ? 0 : dip + 1;
+        if (dip == 0)
+            begin = f - 1;
+    }
+    for (std::size_t f = end, dip = 0; f < frames && dip <= kLongestDipFrames; ++f) {
+        dip = level[f] > hold ? 0 : dip + 1;
+        if (dip == 0)
+            end = f + 1;
+    }
+    begin = begin > kMarginBeforeFrames ? begin - kMarginBeforeFrames : 0;
+    end = std::min(end + kMarginAfterFrames, frames);
+    return VoiceSpan{begin * frameLength, std::min(end * frameLength, count)};
+}
+
+} // namespace saboq
