@@ -4,6 +4,7 @@
 #include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
+#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
@@ -77,15 +78,14 @@ std::optional<FolderTable> readFolderTable(const QDir& folder, QTextStream& err)
     if (!info.exists() && !info.isSymLink())
         return table;
     table.exists = true;
-    // Only a regular file is read, never past the cap: a pipe would block, /dev/zero never end.
-    ContentFileBytes file = readContentFile(table.path, ContentGeometry::kMaxFileSize);
+    const ContentFileBytes file = readContentFile(table.path, ContentGeometry::kMaxFileSize);
     if (!file.status.ok()) {
         err << QStringLiteral(
                    "%1: %2; uning ustiga yozilmaydi. Faylni tuzating yoki boshqa joyga olib qo'ying.\n")
                    .arg(shown(table.path), file.status.textUz());
         return std::nullopt;
     }
-    table.bytes = std::move(file.bytes);
+    table.bytes = file.bytes;
     table.read = HotspotTable::parseLines(table.bytes);
     return table;
 }
@@ -197,10 +197,18 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     QMap<QString, PageSuggestion> suggested;
     for (const PageRecord* page : pages) {
         LoadedPicture picture;
+        const QString path = contentFile(folder, page->picturePath);
         try {
-            picture = loadPictureFile(contentFile(folder, page->picturePath));
+            picture = loadPictureFile(path);
         } catch (const Error& e) {
-            err << QStringLiteral("%1: rasmni o'qib bo'lmadi. %2\n").arg(page->pageId, e.message());
+            QFile file(path);
+            const QByteArray head =
+                QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
+            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2. %3\n")
+                       .arg(page->pageId,
+                            QFileInfo(path).isFile() ? pictureTroubleUz(head, e.message())
+                                                     : QStringLiteral("fayl yo'q"),
+                            e.message());
             return 2;
         }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));

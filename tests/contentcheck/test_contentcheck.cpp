@@ -230,14 +230,15 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem_data()
     QTest::newRow("document renamed") << kDocument << "rename"
                                       << "Tajwid" << ContentProblem::Missing << "";
     // Each would have hung the check (a pipe in open(), /dev/zero in the read) before.
-    QTest::newRow("clip a named pipe") << kClip << "fifo" << primer << ContentProblem::Unreadable
-                                       << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("clip a named pipe")
+        << kClip << "fifo" << primer << ContentProblem::Unreadable << "nomli kanal (FIFO), fayl emas";
     QTest::newRow("picture a link to /dev/zero") << kPicture << "zero" << primer << ContentProblem::Unreadable
                                                  << "belgili qurilmaga havola, fayl emas";
-    QTest::newRow("document a named pipe") << kDocument << "fifo" << "Tajwid" << ContentProblem::Unreadable
-                                           << "nomli kanal (FIFO), fayl emas";
-    QTest::newRow("clip a dangling link") << kClip << "dangling" << primer << ContentProblem::Missing
-                                          << "mavjud bo'lmagan faylga havola";
+    QTest::newRow("document a named pipe")
+        << kDocument << "fifo"
+        << "Tajwid" << ContentProblem::Unreadable << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("clip a dangling link")
+        << kClip << "dangling" << primer << ContentProblem::Missing << "mavjud bo'lmagan faylga havola";
     QTest::newRow("document empty") << "HTML/Mabda-ul-qiroat1/52.htm"
                                     << "empty"
                                     << "O'qish asoslari" << ContentProblem::Damaged << "bo'sh fayl";
@@ -264,16 +265,16 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem()
         truncateJpeg(file);
     } else if (damage == "folder") {
         QVERIFY(QFile::remove(file) && QDir().mkpath(file));
+    } else if (damage == "png") {
+        QVERIFY(QImage(file).save(file, "PNG"));
+    } else if (damage == "header") {
+        writeFile(file, readAll(file).first(30));
     } else if (damage == "fifo") {
         QVERIFY(QFile::remove(file) && ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
     } else if (damage == "zero") {
         QVERIFY(QFile::remove(file) && QFile::link(QStringLiteral("/dev/zero"), file));
     } else if (damage == "dangling") {
         QVERIFY(QFile::remove(file) && QFile::link(file + QStringLiteral(".gone"), file));
-    } else if (damage == "png") {
-        QVERIFY(QImage(file).save(file, "PNG"));
-    } else if (damage == "header") {
-        writeFile(file, readAll(file).first(30));
     }
 
     const ContentReport report = checkContent(m_dir->path(), expectedContent(), m_audio);

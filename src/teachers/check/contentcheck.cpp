@@ -74,15 +74,15 @@ std::optional<ContentFinding> presence(const QString& path)
     return std::nullopt;
 }
 
-// The first bytes of a file already known to be a regular, readable file.
+// The first bytes of a content file, enough to tell what it is.
 QByteArray head(const QString& path)
 {
     const ContentFileHandle file(path);
     if (!file.isOpen())
         return {};
     QByteArray bytes(512, Qt::Uninitialized);
-    const ssize_t got = ::read(file.descriptor(), bytes.data(), size_t(bytes.size()));
-    bytes.resize(got > 0 ? got : 0);
+    const ssize_t count = ::read(file.descriptor(), bytes.data(), std::size_t(bytes.size()));
+    bytes.truncate(count < 0 ? 0 : qsizetype(count));
     return bytes;
 }
 
@@ -101,8 +101,7 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
     case AudioResult::FileNotFound:
         return problem(ContentProblem::Missing);
     case AudioResult::CannotRead:
-        return presence(resolveContentPath(QString(path).replace(u'\\', u'/')).path)
-            .value_or(problem(ContentProblem::Unreadable));
+        return presence(contentFile(path)).value_or(problem(ContentProblem::Unreadable));
     default: {
         const FileKind kind = fileKindOf(head(contentFile(path)));
         return problem(ContentProblem::Damaged,
@@ -111,20 +110,6 @@ std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio
                            : QStringLiteral("MP3 emas: bu %1").arg(fileKindNameUz(kind)));
     }
     }
-}
-
-// What a picture the loader refused is, in words: what it is when it is no JPEG, else what the
-// decoder found, never its error number alone.
-QString pictureTrouble(const QString& path, const Error& error)
-{
-    const QString notJpeg = notJpegUz(head(contentFile(path)));
-    if (!notJpeg.isEmpty())
-        return notJpeg;
-    const QString message = error.message();
-    if (message.startsWith(u"JPEG error #"))
-        return QStringLiteral("JPEG fayli buzilgan, uni ochib bo'lmaydi (libjpeg xatosi %1)")
-            .arg(message.mid(QStringLiteral("JPEG error ").size()));
-    return QStringLiteral("ochib bo'lmadi: %1").arg(message);
 }
 
 std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
@@ -137,7 +122,7 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
         if (picture.warnings > 0)
             return problem(ContentProblem::PartlyDamaged);
     } catch (const Error& error) {
-        return problem(ContentProblem::Damaged, pictureTrouble(path, error));
+        return problem(ContentProblem::Damaged, pictureTroubleUz(head(contentFile(path)), error.message()));
     }
     return std::nullopt;
 }

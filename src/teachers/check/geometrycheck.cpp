@@ -31,10 +31,9 @@ QStringList unreadableLines(const QString& folder)
 QString readErrorUz(const ContentGeometry& geometry, const QString& folder)
 {
     const QString path = resolveContentPath(contentGeometryFile(folder)).path;
-    const ContentFileStatus status = checkContentFile(path);
-    if (!status.ok())
-        return status.textUz();
     const QFileInfo info(path);
+    if (const ContentFileStatus status = checkContentFile(path); !status.ok())
+        return status.textUz();
     if (info.size() > ContentGeometry::kMaxFileSize)
         return QStringLiteral("%1 bayt: jadval uchun juda katta (ko'pi bilan %2 bayt)")
             .arg(uzNumber(info.size()), uzNumber(ContentGeometry::kMaxFileSize));

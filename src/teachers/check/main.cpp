@@ -3,13 +3,13 @@
 #include "contentcheck.h"
 #include "geometrycheck.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "primerdata/contentgeometry.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -76,9 +76,11 @@ int main(int argc, char* argv[])
         // table is broken, against the rows of it that can be read, which the teacher is mending.
         HotspotTable judged = geometry.table;
         if (geometry.fromFolder && !geometry.ok()) {
-            QFile file(resolveContentPath(contentGeometryFile(folder.absoluteFilePath())).path);
-            if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
-                judged = HotspotTable::parseLines(file.read(ContentGeometry::kMaxFileSize)).table;
+            const ContentFileBytes file =
+                readContentFile(resolveContentPath(contentGeometryFile(folder.absoluteFilePath())).path,
+                                ContentGeometry::kMaxFileSize);
+            if (file.status.ok())
+                judged = HotspotTable::parseLines(file.bytes).table;
         }
         SdlAudioService audio;
         ContentReport report;
