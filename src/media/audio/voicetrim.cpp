@@ -32,6 +32,7 @@ constexpr std::size_t kMarginAfterFrames = 2;
 constexpr std::size_t kLongestOnsetFrames = 30;
 constexpr double kOnsetDrift = 0.15;
 constexpr double kLargestRise = 1.0;
+constexpr double kSureRise = 0.3;
 const double kLowestFloorPower = std::pow(10.0, kLowestFloorDb / 10.0);
 // Emphasis of the highs: the hiss of s, sh, th and h lies there, and a room's noise mostly not.
 constexpr double kEmphasis = 0.95;
@@ -101,17 +102,23 @@ double noiseOutside(const std::vector<double>& power, std::size_t begin, std::si
 // noise it climbs, and it peaks where the voice begins. Steadier than any one frame's level, so it
 // reaches lower; it never looks further back than kLongestOnsetFrames. A frame counts for no more
 // than kLargestRise, so a click shortly before the voice does not pull the onset back to it.
-std::size_t risesFrom(std::size_t sure, const std::vector<double>& power, double noise)
+// Before begin, where the level already holds, the sum must climb by kSureRise more: a frame or two
+// of the noise's own ups and downs is no onset, and every frame kept before the voice is delay.
+std::size_t risesFrom(std::size_t sure, std::size_t begin, const std::vector<double>& power, double noise)
 {
     if (noise <= kLowestFloorPower)
-        return sure;
+        return begin;
     double sum = 0.0;
-    double best = 0.0;
-    std::size_t onset = sure;
+    double held = 0.0; // the sum's peak from the sure frame back to begin
+    double best = kSureRise;
+    std::size_t onset = begin;
     const std::size_t earliest = sure > kLongestOnsetFrames ? sure - kLongestOnsetFrames : 0;
     for (std::size_t f = sure; f > earliest; --f) {
         sum += std::min(power[f - 1] / noise - 1.0, kLargestRise) - kOnsetDrift;
-        if (sum > best) {
+        if (f - 1 >= begin) {
+            held = std::max(held, sum);
+            best = held + kSureRise;
+        } else if (sum > best) {
             best = sum;
             onset = f - 1;
         }
@@ -124,8 +131,8 @@ std::size_t risesFrom(std::size_t sure, const std::vector<double>& power, double
 std::size_t onsetBefore(std::size_t sure, std::size_t begin, std::size_t end,
                         const std::vector<double>& plainPower, const std::vector<double>& hissPower)
 {
-    return std::min(risesFrom(sure, plainPower, noiseOutside(plainPower, begin, end)),
-                    risesFrom(sure, hissPower, noiseOutside(hissPower, begin, end)));
+    return std::min(risesFrom(sure, begin, plainPower, noiseOutside(plainPower, begin, end)),
+                    risesFrom(sure, begin, hissPower, noiseOutside(hissPower, begin, end)));
 }
 
 } // namespace
