@@ -81,21 +81,27 @@ void TestVoiceTrim::voice_isFoundWithin50ms_data()
     QTest::addColumn<double>("click");  // when the mouse button clicks; 0: no click
     QTest::addColumn<double>("hiss");   // a consonant's hiss for so long before the voiced part; 0: none
     QTest::addColumn<double>("murmur"); // a voice 16 dB softer for so long before the loud part; 0: none
+    QTest::addColumn<double>("tail");   // and for so long after it
 
-    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("pause inside the word") << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << 0.02 << 0.0 << 0.0;
-    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("hiss before the vowel") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.12 << 0.0;
-    // Onsets under the noise, below what the level of any one frame can tell from it.
+    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("pause inside the word")
+        << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << 0.02 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("hiss before the vowel")
+        << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.12 << 0.0 << 0.0;
+    // Onsets and ends under the noise, below what the level of any one frame can tell from it.
     QTest::newRow("murmur under the noise at 10 dB")
-        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.15;
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.15 << 0.0;
+    QTest::newRow("murmur fading out at 10 dB")
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.15;
     QTest::newRow("click shortly before a murmur")
-        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.33 << 0.0 << 0.15;
-    QTest::newRow("voice from the first moments") << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0;
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.33 << 0.0 << 0.15 << 0.0;
+    QTest::newRow("voice from the first moments")
+        << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestVoiceTrim::voice_isFoundWithin50ms()
@@ -108,6 +114,7 @@ void TestVoiceTrim::voice_isFoundWithin50ms()
     QFETCH(double, click);
     QFETCH(double, hiss);
     QFETCH(double, murmur);
+    QFETCH(double, tail);
     std::vector<float> recording(at(2.0));
     if (hiss > 0.0) {
         addHiss(recording, begin, begin + hiss);
@@ -117,10 +124,13 @@ void TestVoiceTrim::voice_isFoundWithin50ms()
         addVoice(recording, begin, middle - pause / 2.0, ramp);
         addVoice(recording, middle + pause / 2.0, end, ramp);
     } else {
-        addVoice(recording, begin + hiss + murmur, end, ramp);
+        addVoice(recording, begin + hiss + murmur, end - tail, ramp);
     }
+    const double soft = 0.3 * std::pow(10.0, -16.0 / 20.0);
     if (murmur > 0.0)
-        addVoice(recording, begin, begin + murmur, 0.01, 0.3 * std::pow(10.0, -16.0 / 20.0));
+        addVoice(recording, begin, begin + murmur, 0.01, soft);
+    if (tail > 0.0)
+        addVoice(recording, end - tail, end, 0.01, soft);
     if (snrDb > 0.0)
         addNoise(recording, snrDb);
     if (click > 0.0) {

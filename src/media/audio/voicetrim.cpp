@@ -22,13 +22,14 @@ constexpr double kHoldDb = 1.5;
 constexpr std::size_t kLongestDipFrames = 3;
 // A rise shorter than this is a click (the mouse button itself), not a voice.
 constexpr std::size_t kShortestVoiceFrames = 4;
-// Kept after the voice, so a fading end is whole. None before: the hold threshold already reaches
-// into a soft onset, and every frame kept before the voice is heard as delay after the release.
+// Kept after the voice, a frame, so a fading end is whole. None before: the search for a soft onset
+// already reaches under the noise, and every frame kept before the voice is heard as delay after the
+// release.
 constexpr std::size_t kMarginBeforeFrames = 0;
-constexpr std::size_t kMarginAfterFrames = 2;
-// A soft onset is sought this far before the first sure frame, and counts where frames exceed the
-// noise's power by more than this fraction of it on average (a sound about 8 dB under the noise),
-// each by at most the largest rise (3 dB over the noise).
+constexpr std::size_t kMarginAfterFrames = 1;
+// A soft onset is sought this far before the first sure frame (a fading end this far after the
+// last), and counts where frames exceed the noise's power by more than this fraction of it on
+// average (a sound about 8 dB under the noise), each by at most the largest rise (3 dB over it).
 constexpr std::size_t kLongestOnsetFrames = 30;
 constexpr double kOnsetDrift = 0.15;
 constexpr double kLargestRise = 1.0;
@@ -126,6 +127,30 @@ std::size_t risesFrom(std::size_t sure, std::size_t begin, const std::vector<dou
     return onset;
 }
 
+// The same forwards from the end of the sure frames, sure, past end, where the level holds no more:
+// where a fading voice sinks into the noise.
+std::size_t fadesTo(std::size_t sure, std::size_t end, const std::vector<double>& power, double noise)
+{
+    if (noise <= kLowestFloorPower)
+        return end;
+    double sum = 0.0;
+    double held = 0.0;
+    double best = kSureRise;
+    std::size_t fade = end;
+    const std::size_t latest = std::min(sure + kLongestOnsetFrames, power.size());
+    for (std::size_t f = sure; f < latest; ++f) {
+        sum += std::min(power[f] / noise - 1.0, kLargestRise) - kOnsetDrift;
+        if (f < end) {
+            held = std::max(held, sum);
+            best = held + kSureRise;
+        } else if (sum > best) {
+            best = sum;
+            fade = f + 1;
+        }
+    }
+    return fade;
+}
+
 // The earlier of the onsets in the plain power and in the highs, each against its own noise: the
 // median power of the frames outside the voice found so far, [begin, end).
 std::size_t onsetBefore(std::size_t sure, std::size_t begin, std::size_t end,
@@ -173,6 +198,7 @@ std::optional<VoiceSpan> findVoice(const float* samples, std::size_t count, int 
     if (begin >= end)
         return std::nullopt;
     const std::size_t sureBegin = begin;
+    const std::size_t sureEnd = end;
     // Out from the voice while the level holds, over dips no longer than kLongestDipFrames.
     for (std::size_t f = begin, dip = 0; f > 0 && dip <= kLongestDipFrames; --f) {
         dip = level[f - 1] > hold ? 0 : dip + 1;
@@ -186,6 +212,8 @@ std::optional<VoiceSpan> findVoice(const float* samples, std::size_t count, int 
     }
     // Further back where a softer onset rises out of the noise than the hold threshold can tell.
     begin = std::min(begin, onsetBefore(sureBegin, begin, end, plainPower, hissPower));
+    end = std::max({end, fadesTo(sureEnd, end, plainPower, noiseOutside(plainPower, begin, end)),
+                    fadesTo(sureEnd, end, hissPower, noiseOutside(hissPower, begin, end))});
     begin = begin > kMarginBeforeFrames ? begin - kMarginBeforeFrames : 0;
     end = std::min(end + kMarginAfterFrames, frames);
     return VoiceSpan{begin * frameLength, std::min(end * frameLength, count)};
