@@ -162,10 +162,10 @@ std::pair<double, double> bandPowers(const float* samples, std::size_t count)
 
 // Where a clean voice lies in a recording that adds noise to it: its first and last 10 ms frame of
 // at least a tenth of the noise's power (-10 dB) as it is or in the highs. A softer sound, such as
-// the first hiss of a consonant at 10 dB, adds under a tenth to the power, less than the noise's own
-// ups and downs over the 50 ms a boundary may be off (a 50 ms mean of the room noise here varies by
-// about 5 %, of the white noise by 3 %): no measure of energy can place it within 50 ms. Without
-// noise, the sample truth.
+// the first hiss of a consonant at 10 dB, adds under a tenth to the power, within two or three times
+// the noise's own ups and downs over the 50 ms a boundary may be off (a 50 ms mean of the room noise
+// here varies by about 5 %, of the white noise by 3 %): no measure of energy places it within 50 ms
+// with any certainty. Without noise, the sample truth.
 std::pair<std::size_t, std::size_t> trueSpanIn(const std::vector<float>& voice,
                                                const std::vector<float>& noise, int rate)
 {
