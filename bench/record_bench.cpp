@@ -273,6 +273,25 @@ void trimBench()
             "    within 50 ms of the clean voice's first and last sample, masked or not: %d (%.1f %%)\n",
             withinSamples, 100.0 * withinSamples / double(letters.size()));
     }
+    // Its cost on the longest recording, 10 s in room noise at 10 dB, against one pass summing the
+    // squares of the samples.
+    const auto voice =
+        speak(items.text.at(letters.front()), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
+    const auto recording = inRoom(voice, kRate, 0.5, 10.0 - 0.5 - double(voice.size()) / kRate, 10.0, 1);
+    const int rounds = 50;
+    QElapsedTimer timer;
+    timer.start();
+    std::size_t found = 0;
+    for (int i = 0; i < rounds; ++i)
+        found += findVoice(recording.data(), recording.size(), kRate).value_or(VoiceSpan{}).end;
+    const double trimNs = double(timer.nsecsElapsed()) / rounds;
+    timer.restart();
+    double squares = 0.0;
+    for (int i = 0; i < rounds; ++i)
+        squares += powerOf(recording, 0, recording.size());
+    const double passNs = double(timer.nsecsElapsed()) / rounds;
+    std::printf("  cost on 10 s: %.1f passes over the samples (%.2f ms)%s\n", trimNs / passNs, trimNs / 1e6,
+                found > 0 && squares > 0.0 ? "" : " (no voice found)");
 }
 
 // ---- latency and memory on the real service ------------------------------------------------------
