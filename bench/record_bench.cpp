@@ -6,7 +6,8 @@
 // - latency: from the release of the button to the first sample of the voice in the output, in
 //   output buffers, on SDL's disk driver (microphone and speaker at real-time pace);
 // - trim: how far the voice trim's boundaries lie from the true ones on espeak-ng's Arabic voice
-//   saying the primer's letters, with room noise at 20 dB and 10 dB signal-to-noise ratio;
+//   saying the primer's letters, with room noise at 20 dB and 10 dB signal-to-noise ratio; true are
+//   the clean voice's first and last 10 ms not masked by the noise (trueSpanIn);
 // - memory: the process's resident memory after 1,000 record-and-play cycles against after 100;
 // - match: whether a recording of an item is nearest (MFCC over an FFT, compared by dynamic time
 //   warping) to the clip of that item among the clips of its reading row, for voices unlike the
@@ -112,9 +113,10 @@ double powerOf(const std::vector<float>& samples, std::size_t begin, std::size_t
 
 // The voice between silence before and after, with room noise (white noise low-passed by a first
 // order filter, like a room's hum and hiss; lowPass 0 leaves it white) at snrDb against the voice's
-// power; 0 for none.
+// power; 0 for none. The noise added is appended to added, if given.
 std::vector<float> inRoom(const std::vector<float>& voice, int rate, double before, double after,
-                          double snrDb, unsigned seed, std::size_t* offset = nullptr, double lowPass = 0.7)
+                          double snrDb, unsigned seed, std::size_t* offset = nullptr, double lowPass = 0.7,
+                          std::vector<float>* added = nullptr)
 {
     const auto [begin, end] = trueSpan(voice);
     const std::size_t lead = std::size_t(before * rate);
@@ -138,8 +140,51 @@ std::vector<float> inRoom(const std::vector<float>& voice, int rate, double befo
         const double gain = std::sqrt(powerOf(voice, begin, end) / std::pow(10.0, snrDb / 10.0) / noisePower);
         for (std::size_t i = 0; i < out.size(); ++i)
             out[i] += float(gain * noise[i]);
+        if (added)
+            for (std::size_t i = 0; i < out.size(); ++i)
+                added->push_back(float(gain * noise[i]));
     }
     return out;
+}
+
+// The mean power of the samples as they are and of their first differences (their highs, where
+// the hiss of s, sh, th and h lies).
+std::pair<double, double> bandPowers(const float* samples, std::size_t count)
+{
+    double plain = 0.0;
+    double highs = 0.0;
+    for (std::size_t i = 1; i < count; ++i) {
+        plain += double(samples[i]) * samples[i];
+        highs += double(samples[i] - samples[i - 1]) * (samples[i] - samples[i - 1]);
+    }
+    return count > 1 ? std::pair{plain / double(count - 1), highs / double(count - 1)} : std::pair{0.0, 0.0};
+}
+
+// Where a clean voice lies in a recording that adds noise to it: its first and last 10 ms frame of
+// at least a tenth of the noise's power (-10 dB) as it is or in the highs. A softer sound, such as
+// the first hiss of a consonant at 10 dB, adds under a tenth to the power, within two or three times
+// the noise's own ups and downs over the 50 ms a boundary may be off (a 50 ms mean of the room noise
+// here varies by about 5 %, of the white noise by 3 %): no measure of energy places it within 50 ms
+// with any certainty. Without noise, the sample truth.
+std::pair<std::size_t, std::size_t> trueSpanIn(const std::vector<float>& voice,
+                                               const std::vector<float>& noise, int rate)
+{
+    const auto [begin, end] = trueSpan(voice);
+    if (noise.empty() || end <= begin)
+        return {begin, end};
+    const auto [plainNoise, highsNoise] = bandPowers(noise.data(), noise.size());
+    const std::size_t frame = std::size_t(rate / 100);
+    const auto heard = [&](std::size_t from) {
+        const auto [plain, highs] = bandPowers(voice.data() + from, frame);
+        return plain >= plainNoise / 10.0 || highs >= highsNoise / 10.0;
+    };
+    std::size_t first = begin;
+    while (first + frame <= end && !heard(first))
+        first += frame;
+    std::size_t last = end;
+    while (last >= first + frame && !heard(last - frame))
+        last -= frame;
+    return last > first ? std::pair{first, last} : std::pair{begin, end};
 }
 
 struct Items
@@ -188,14 +233,16 @@ void trimBench()
     for (const auto& [snr, lowPass] : {std::pair{20.0, 0.7}, {10.0, 0.7}, {20.0, 0.0}, {10.0, 0.0}}) {
         std::vector<double> errors;
         int within = 0;
+        int withinSamples = 0; // against the first and last sample of the clean voice instead
         int missed = 0;
         unsigned seed = 1;
         for (const QString& clip : letters) {
             const auto voice =
                 speak(items.text.at(clip), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
-            const auto [begin, end] = trueSpan(voice);
             std::size_t offset = 0;
-            const auto recording = inRoom(voice, kRate, 0.5, 0.8, snr, seed++, &offset, lowPass);
+            std::vector<float> noise;
+            const auto recording = inRoom(voice, kRate, 0.5, 0.8, snr, seed++, &offset, lowPass, &noise);
+            const auto [begin, end] = trueSpanIn(voice, noise, kRate);
             const auto span = findVoice(recording.data(), recording.size(), kRate);
             if (!span) {
                 ++missed;
@@ -210,6 +257,11 @@ void trimBench()
                             (double(span->begin) - double(offset + begin)) / kRate,
                             (double(span->end) - double(offset + end)) / kRate);
             within += (beginError <= 0.05 && endError <= 0.05) ? 1 : 0;
+            const auto [sampleBegin, sampleEnd] = trueSpan(voice);
+            withinSamples += (std::abs(double(span->begin) - double(offset + sampleBegin)) / kRate <= 0.05 &&
+                              std::abs(double(span->end) - double(offset + sampleEnd)) / kRate <= 0.05)
+                                 ? 1
+                                 : 0;
         }
         std::printf("  %s noise, %2.0f dB SNR: both boundaries within 50 ms in %d of %zu (%.1f %%), none "
                     "found in %d; "
@@ -217,7 +269,29 @@ void trimBench()
                     lowPass > 0.0 ? "room" : "white", snr, within, letters.size(),
                     100.0 * within / double(letters.size()), missed, percentile(errors, 0.5) / 0.05,
                     percentile(errors, 0.95) / 0.05, percentile(errors, 1.0) / 0.05);
+        std::printf(
+            "    within 50 ms of the clean voice's first and last sample, masked or not: %d (%.1f %%)\n",
+            withinSamples, 100.0 * withinSamples / double(letters.size()));
     }
+    // Its cost on the longest recording, 10 s in room noise at 10 dB, against one pass summing the
+    // squares of the samples.
+    const auto voice =
+        speak(items.text.at(letters.front()), {QStringLiteral("-v"), QStringLiteral("ar")}, {}, kRate);
+    const auto recording = inRoom(voice, kRate, 0.5, 10.0 - 0.5 - double(voice.size()) / kRate, 10.0, 1);
+    const int rounds = 50;
+    QElapsedTimer timer;
+    timer.start();
+    std::size_t found = 0;
+    for (int i = 0; i < rounds; ++i)
+        found += findVoice(recording.data(), recording.size(), kRate).value_or(VoiceSpan{}).end;
+    const double trimNs = double(timer.nsecsElapsed()) / rounds;
+    timer.restart();
+    double squares = 0.0;
+    for (int i = 0; i < rounds; ++i)
+        squares += powerOf(recording, 0, recording.size());
+    const double passNs = double(timer.nsecsElapsed()) / rounds;
+    std::printf("  cost on 10 s: %.1f passes over the samples (%.2f ms)%s\n", trimNs / passNs, trimNs / 1e6,
+                found > 0 && squares > 0.0 ? "" : " (no voice found)");
 }
 
 // ---- latency and memory on the real service ------------------------------------------------------

@@ -75,21 +75,33 @@ void TestVoiceTrim::voice_isFoundWithin50ms_data()
 {
     QTest::addColumn<double>("begin");
     QTest::addColumn<double>("end");
-    QTest::addColumn<double>("ramp");  // of the voice's onset and fade
-    QTest::addColumn<double>("snrDb"); // 0: no noise
-    QTest::addColumn<double>("pause"); // a pause of this length in the middle of the voice; 0: none
-    QTest::addColumn<bool>("click");   // the mouse button's click in the first moments
-    QTest::addColumn<double>("hiss");  // a consonant's hiss for so long before the voiced part; 0: none
+    QTest::addColumn<double>("ramp");   // of the voice's onset and fade
+    QTest::addColumn<double>("snrDb");  // 0: no noise
+    QTest::addColumn<double>("pause");  // a pause of this length in the middle of the voice; 0: none
+    QTest::addColumn<double>("click");  // when the mouse button clicks; 0: no click
+    QTest::addColumn<double>("hiss");   // a consonant's hiss for so long before the voiced part; 0: none
+    QTest::addColumn<double>("murmur"); // a voice 16 dB softer for so long before the loud part; 0: none
+    QTest::addColumn<double>("tail");   // and for so long after it
 
-    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << false << 0.0;
-    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << false << 0.0;
-    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << false << 0.0;
-    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << false << 0.0;
-    QTest::newRow("pause inside the word") << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << false << 0.0;
-    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << true << 0.0;
-    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << false << 0.0;
-    QTest::newRow("hiss before the vowel") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << false << 0.12;
-    QTest::newRow("voice from the first moments") << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << false << 0.0;
+    QTest::newRow("quiet room") << 0.40 << 1.10 << 0.02 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("noise at 20 dB") << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("noise at 10 dB") << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("soft onset and fade") << 0.50 << 1.30 << 0.15 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("pause inside the word")
+        << 0.30 << 1.40 << 0.02 << 20.0 << 0.25 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("click of the press") << 0.40 << 1.00 << 0.02 << 20.0 << 0.0 << 0.02 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("voice to the very end") << 0.60 << 2.00 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("hiss before the vowel")
+        << 0.40 << 1.10 << 0.02 << 20.0 << 0.0 << 0.0 << 0.12 << 0.0 << 0.0;
+    // Onsets and ends under the noise, below what the level of any one frame can tell from it.
+    QTest::newRow("murmur under the noise at 10 dB")
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.15 << 0.0;
+    QTest::newRow("murmur fading out at 10 dB")
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.15;
+    QTest::newRow("click shortly before a murmur")
+        << 0.40 << 1.10 << 0.02 << 10.0 << 0.0 << 0.33 << 0.0 << 0.15 << 0.0;
+    QTest::newRow("voice from the first moments")
+        << 0.05 << 1.50 << 0.02 << 20.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestVoiceTrim::voice_isFoundWithin50ms()
@@ -99,8 +111,10 @@ void TestVoiceTrim::voice_isFoundWithin50ms()
     QFETCH(double, ramp);
     QFETCH(double, snrDb);
     QFETCH(double, pause);
-    QFETCH(bool, click);
+    QFETCH(double, click);
     QFETCH(double, hiss);
+    QFETCH(double, murmur);
+    QFETCH(double, tail);
     std::vector<float> recording(at(2.0));
     if (hiss > 0.0) {
         addHiss(recording, begin, begin + hiss);
@@ -110,12 +124,17 @@ void TestVoiceTrim::voice_isFoundWithin50ms()
         addVoice(recording, begin, middle - pause / 2.0, ramp);
         addVoice(recording, middle + pause / 2.0, end, ramp);
     } else {
-        addVoice(recording, begin + hiss, end, ramp);
+        addVoice(recording, begin + hiss + murmur, end - tail, ramp);
     }
+    const double soft = 0.3 * std::pow(10.0, -16.0 / 20.0);
+    if (murmur > 0.0)
+        addVoice(recording, begin, begin + murmur, 0.01, soft);
+    if (tail > 0.0)
+        addVoice(recording, end - tail, end, 0.01, soft);
     if (snrDb > 0.0)
         addNoise(recording, snrDb);
-    if (click) {
-        for (std::size_t i = at(0.02); i < at(0.025); ++i)
+    if (click > 0.0) {
+        for (std::size_t i = at(click); i < at(click + 0.005); ++i)
             recording[i] += (i % 2 == 0) ? 0.8f : -0.8f;
     }
 
