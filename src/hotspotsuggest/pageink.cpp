@@ -23,10 +23,39 @@ struct Grey
     int at(int x, int y) const { return v[std::size_t(y) * width + x]; }
 };
 
+// A picture far larger than the working size is first averaged down a line at a time, by whole
+// blocks of pixels, to at most twice that size, so that no copy of it at full size is ever made.
+QImage reducedGrey(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    const int fx = std::max(1, w / (2 * PageInk::kWorkingSize.width()));
+    const int fy = std::max(1, h / (2 * PageInk::kWorkingSize.height()));
+    if (fx == 1 && fy == 1)
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    const int rw = w / fx, rh = h / fy;
+    QImage reduced(rw, rh, QImage::Format_Grayscale8);
+    if (reduced.isNull())
+        return reduced;
+    std::vector<int> sums(std::size_t(rw), 0);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = ry * fy; y < (ry + 1) * fy; ++y) {
+            const QImage line = picture.copy(0, y, rw * fx, 1).convertToFormat(QImage::Format_Grayscale8);
+            const uchar* in = line.constScanLine(0);
+            for (int x = 0; x < rw * fx; ++x)
+                sums[std::size_t(x / fx)] += in[x];
+        }
+        uchar* out = reduced.scanLine(ry);
+        for (int x = 0; x < rw; ++x)
+            out[x] = uchar(sums[std::size_t(x)] / (fx * fy));
+    }
+    return reduced;
+}
+
 Grey workingGrey(const QImage& picture)
 {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8)
-                            .scaled(PageInk::kWorkingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage grey =
+        reducedGrey(picture).scaled(PageInk::kWorkingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     Grey g{grey.width(), grey.height(), {}};
     g.v.resize(std::size_t(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {

@@ -300,6 +300,8 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
     int first = h, last = 0;
     for (const Group& g : groups)
         first = std::min(first, g.core.center().y()), last = std::max(last, g.core.center().y());
+    // Straightening a tilted page moves the letters of a line cut by the picture's edge past that edge.
+    first = std::clamp(first, 0, h - 1), last = std::clamp(last, 0, h - 1);
 
     // Valleys between the first and the last letter's middle: the middle of every run of lowest values.
     struct Valley
