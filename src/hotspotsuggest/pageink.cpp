@@ -211,13 +211,14 @@ QPointF PageInk::unstraightened(QPointF point) const
 
 PageInk readPageInk(const QImage& picture)
 {
+    return readPageInkAt(picture, {1.0}).value(0);
+}
+
+namespace {
+
+PageInk inkAbove(const std::vector<int>& d, int w, int h, int threshold)
+{
     PageInk ink;
-    if (picture.isNull())
-        return ink;
-    const Grey g = workingGrey(picture);
-    const std::vector<int> d = darkness(g, paperTone(g));
-    const int threshold = inkThreshold(d);
-    const int w = g.width, h = g.height;
 
     std::vector<int> label(d.size(), -1);
     std::vector<QRect> boxes;
@@ -309,6 +310,28 @@ PageInk readPageInk(const QImage& picture)
                                  areas[i]});
     }
     return ink;
+}
+
+} // namespace
+
+QList<PageInk> readPageInkAt(const QImage& picture, const QList<double>& thresholdFactors)
+{
+    QList<PageInk> inks;
+    if (picture.isNull()) {
+        inks.resize(thresholdFactors.size());
+        return inks;
+    }
+    const Grey g = workingGrey(picture);
+    if (g.v.empty()) {
+        inks.resize(thresholdFactors.size());
+        return inks;
+    }
+    const std::vector<int> d = darkness(g, paperTone(g));
+    const int threshold = inkThreshold(d);
+    for (double factor : thresholdFactors)
+        inks.append(
+            inkAbove(d, g.width, g.height, std::max(kMinimumContrast, int(std::lround(threshold * factor)))));
+    return inks;
 }
 
 } // namespace saboq::suggest

@@ -83,9 +83,10 @@ QRectF printItem(QPainter& painter, const QRectF& box, const QString& text, cons
     if (letterHeight <= 0) {
         drawFitted(painter, box, text, family, int(box.height() * 0.55), Qt::AlignCenter);
         const QFontMetricsF metrics(painter.font());
-        const double baseline = box.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
-        return metrics.tightBoundingRect(text).translated(box.center().x() - metrics.horizontalAdvance(text) / 2,
-                                                          baseline);
+        const double baseline =
+            box.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
+        return metrics.tightBoundingRect(text).translated(
+            box.center().x() - metrics.horizontalAdvance(text) / 2, baseline);
     }
     constexpr double kLayoutSize = 100;
     QFont font(family);
@@ -146,9 +147,10 @@ void drawOrnament(QPainter& painter, const QImage& image, Ornament ornament)
 {
     const double margin = 26;
     for (double size = 40 * kScale; size >= 20 * kScale; size -= 5 * kScale) {
-        for (const QPointF corner : {QPointF(margin, margin), QPointF(kScanSize.width() - margin - size, margin),
-                                     QPointF(margin, kScanSize.height() - margin - size),
-                                     QPointF(kScanSize.width() - margin - size, kScanSize.height() - margin - size)}) {
+        for (const QPointF corner :
+             {QPointF(margin, margin), QPointF(kScanSize.width() - margin - size, margin),
+              QPointF(margin, kScanSize.height() - margin - size),
+              QPointF(kScanSize.width() - margin - size, kScanSize.height() - margin - size)}) {
             const QRectF area(corner, QSizeF(size, size));
             if (!blank(image, area))
                 continue;
@@ -213,7 +215,8 @@ QList<Hotspot> spreadRows(const QList<Hotspot>& hotspots, double spread)
                 if (m.position != h.position)
                     continue;
                 const double centre = h.region.left() + h.region.width() / 2.0;
-                m.region.moveLeft(int(std::lround(middle + (centre - middle) * factor - h.region.width() / 2.0)));
+                m.region.moveLeft(
+                    int(std::lround(middle + (centre - middle) * factor - h.region.width() / 2.0)));
             }
         }
     }
@@ -338,8 +341,8 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
 QList<ScanStyle> grainStyles(const ScanStyle& base)
 {
     QList<ScanStyle> styles;
-    for (const auto& [grain, specks, salt] : {std::tuple{8, 20, 101u}, std::tuple{18, 60, 202u},
-                                              std::tuple{30, 220, 303u}}) {
+    for (const auto& [grain, specks, salt] :
+         {std::tuple{8, 20, 101u}, std::tuple{18, 60, 202u}, std::tuple{30, 220, 303u}}) {
         ScanStyle style = base;
         style.grain = grain;
         style.specks = specks;
@@ -347,6 +350,55 @@ QList<ScanStyle> grainStyles(const ScanStyle& base)
         styles.append(style);
     }
     return styles;
+}
+
+QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces)
+{
+    QList<ScanStyle> styles;
+    for (int f = 0; f < faces.size(); ++f) {
+        ScanStyle style;
+        style.fontFamily = faces[f];
+        style.tiltDegrees = ((lesson + f) % 2 ? -1 : 1) * (1.0 + ((lesson + 2 * f) % 5) * 0.25);
+        style.seed = quint32(1000 + 97 * f + lesson);
+        switch ((lesson + f) % 3) {
+        case 0:
+            style.letterHeight = 35;
+            style.tails = true;
+            break;
+        case 1:
+            style.ornament = Ornament::Ring;
+            style.rowSpread = 1.6;
+            style.largePageNumber = true;
+            break;
+        default:
+            style.ornament = Ornament::Flower;
+            style.tails = true;
+            style.rowSpread = 1.3;
+            style.largePageNumber = true;
+            break;
+        }
+        styles += grainStyles(style);
+    }
+    return styles;
+}
+
+int itemsRight(const QList<Hotspot>& suggested, const QList<Hotspot>& truth)
+{
+    int right = 0;
+    for (const Hotspot& t : truth) {
+        if (t.kind == HotspotKind::Loudspeaker) {
+            right += std::any_of(suggested.begin(), suggested.end(), [&](const Hotspot& h) {
+                return h.clip == t.clip && t.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
+            });
+            continue;
+        }
+        const bool over = std::any_of(suggested.begin(), suggested.end(), [&](const Hotspot& h) {
+            return h.clip == t.clip && t.region.contains(h.region.center());
+        });
+        const Hotspot* clicked = hotspotAt(suggested, t.region.center());
+        right += over && clicked != nullptr && clicked->clip == t.clip;
+    }
+    return right;
 }
 
 QHash<QString, QString> readItemTexts(const QString& path)

@@ -42,6 +42,12 @@ struct ScanStyle
 // Grains that set scans of one page apart: light, the usual, and heavy with much dirt.
 QList<ScanStyle> grainStyles(const ScanStyle& base);
 
+// The scans a page is measured on: in each face, in each grain, with a set of traits that changes
+// from face to face, so that over three faces every page meets each of them: large type with tails
+// reaching down; a ring, wide rows and a large page number; a flower, tails, wider rows and a large
+// page number. The tilt changes with page and face.
+QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces);
+
 // A page picture made to look scanned, with the true place of every item on it: the page's hotspots
 // with their regions moved as the tilt moved the print (sizes kept).
 struct ScannedPage
@@ -50,6 +56,12 @@ struct ScannedPage
     QByteArray jpeg;
     QList<Hotspot> truth;
 };
+
+// How many of the true hotspots a suggestion gets right: a suggested region with the item's clip has
+// its centre in the true one, and a click on the true one's middle plays that clip (true hotspots
+// overlap, so another item's region may have its centre there too); a loudspeaker, which is seen and
+// not looked for, is right when the one with its clip stands within 8 units of its true place.
+int itemsRight(const QList<Hotspot>& suggested, const QList<Hotspot>& truth);
 
 // The Arabic text of every item, by clip id, from a table "clip<TAB>text" (data/items.tsv).
 QHash<QString, QString> readItemTexts(const QString& path);
