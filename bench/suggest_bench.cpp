@@ -5,14 +5,19 @@
 // share of items right, the worst page, the pages flagged for a teacher's hand and the pages wrong but
 // not flagged (there must be none: the exit code is 1 if there are). (b) The same on the sample
 // pages ./run draws. (c) What it costs: a page's suggestion against decoding that page's picture with
-// loadPictureFile (libjpeg-turbo).
+// loadPictureFile (libjpeg-turbo). (d) What a huge picture costs in memory, decoded whole and
+// decoded reduced.
 #include "benchsupport.h"
+#include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
+#include "media/error.h"
+#include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "scannedpage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -21,6 +26,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace saboq;
 
@@ -110,6 +118,45 @@ QString styleName(const scanned::ScanStyle& s)
     if (s.largePageNumber)
         traits << QStringLiteral("number");
     return QStringLiteral("%1 grain %2 %3").arg(s.fontFamily).arg(s.grain).arg(traits.join(u'+'));
+}
+
+// The peak resident memory of a child process that does the work, in MB.
+double childPeakMegabytes(const std::function<void()>& work)
+{
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            work();
+        } catch (const Error&) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// A JPEG whose frame header says 10000 x 10000 and whose data end after its first bytes: a few
+// hundred bytes that a decoder would fill out grey at full size.
+QByteArray hugeHeader()
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG", 90);
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    const qsizetype scan = bytes.indexOf("\xFF\xDA");
+    if (frame < 0 || scan < 0)
+        return {};
+    for (const qsizetype at : {frame + 5, frame + 7}) {
+        bytes[at] = char(10000 >> 8);
+        bytes[at + 1] = char(10000 & 0xFF);
+    }
+    return bytes.left(scan + 40);
 }
 
 } // namespace
@@ -249,5 +296,16 @@ int main(int argc, char** argv)
         ratios.empty() ? 0.0 : bench::median(ratios),
         suggestTotal / double(std::max<size_t>(ratios.size(), 1)),
         decodeTotal / double(std::max<size_t>(ratios.size(), 1)));
+    // (d) Memory: the suggestion of a 10000 x 10000 picture decoded whole against decoded reduced to
+    // the suggestion's working size, each in a child process, against a child that only starts.
+    const QByteArray huge = hugeHeader();
+    const double idle = childPeakMegabytes([] {});
+    const double whole = childPeakMegabytes([&] { suggestPage(decodeJpeg(huge).image, u"04.1"); });
+    const double reduced = childPeakMegabytes(
+        [&] { suggestPage(decodeJpegReduced(huge, suggest::PageInk::kWorkingSize).image, u"04.1"); });
+    std::printf(
+        "(d) peak memory of the suggestion of a %lld-byte JPEG that says 10000 x 10000, beyond a "
+        "child that only starts (%.0f MB): decoded whole %.0f MB, decoded reduced %.0f MB, ratio %.3f\n",
+        huge.size(), idle, whole - idle, reduced - idle, (reduced - idle) / std::max(whole - idle, 1.0));
     return all.wrongUnflagged + sampleTally.wrongUnflagged > 0 ? 1 : 0;
 }
