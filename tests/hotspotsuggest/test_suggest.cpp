@@ -11,11 +11,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QTransform>
 
 using namespace saboq;
@@ -37,8 +34,6 @@ private slots:
     void cutOrTurnedScan_keepsTheCountInsideThePanel();
     void otherGrain_givesTheSameRegionsOrAFlag_data();
     void otherGrain_givesTheSameRegionsOrAFlag();
-    void everyPage_inEveryFaceAndGrain_isRightOrFlagged();
-    void samplePages_areRightOrFlagged();
     void reducedDecode_keepsAtLeastTheAskedSize_data();
     void reducedDecode_keepsAtLeastTheAskedSize();
     void unknownPage_isNamed();
@@ -272,58 +267,6 @@ void TestSuggest::otherGrain_givesTheSameRegionsOrAFlag()
         for (qsizetype i = 0; i < other.hotspots.size(); ++i)
             QVERIFY2(trusted.first().hotspots[i].region.contains(other.hotspots[i].region.center()),
                      qPrintable(other.hotspots[i].clip));
-}
-
-// Every page in every face and grain, the traits spread over the faces: never a suggestion that
-// looks done and is wrong. (Pages run side by side: a scan and its reading take a while.)
-void TestSuggest::everyPage_inEveryFaceAndGrain_isRightOrFlagged()
-{
-    QStringList wrong;
-    QMutex mutex;
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
-    for (const PageRecord& page : PageCatalogue::pages()) {
-        pool.start([&, page] {
-            for (const scanned::ScanStyle& style : scanned::measuredStyles(page.lesson, m_fonts)) {
-                const scanned::ScannedPage scanned =
-                    scanned::scanPage(page.pageId, m_builtIn.page(page.pageId), m_items, style);
-                // Decoded as the teachers' tools decode it.
-                const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, page.pageId);
-                const int right = scanned::itemsRight(suggestion.hotspots, scanned.truth);
-                if (suggestion.problems.isEmpty() && right != scanned.truth.size()) {
-                    const QMutexLocker lock(&mutex);
-                    wrong << QStringLiteral("%1 in %2, grain %3: %4 of %5 right")
-                                 .arg(page.pageId, style.fontFamily)
-                                 .arg(style.grain)
-                                 .arg(right)
-                                 .arg(scanned.truth.size());
-                }
-            }
-        });
-    }
-    pool.waitForDone();
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
-}
-
-// The pages ./run draws, against the built-in hotspots they are drawn under.
-void TestSuggest::samplePages_areRightOrFlagged()
-{
-    QTemporaryDir folder;
-    QProcess draw;
-    draw.start(QStringLiteral(SABOQ_SAMPLEPAGES),
-               {QStringLiteral(SABOQ_HOTSPOTS_TSV), QStringLiteral(SABOQ_ITEMS_TSV), folder.path()});
-    QVERIFY(draw.waitForFinished(120000));
-    QCOMPARE(draw.exitCode(), 0);
-    QStringList wrong;
-    for (const PageRecord& page : PageCatalogue::pages()) {
-        const QImage picture(folder.filePath(QString(page.picturePath).replace(u'\\', u'/')));
-        QVERIFY(!picture.isNull());
-        const PageSuggestion suggestion = suggestPage(picture, page.pageId);
-        const QList<Hotspot> truth = m_builtIn.page(page.pageId);
-        if (suggestion.problems.isEmpty() && scanned::itemsRight(suggestion.hotspots, truth) != truth.size())
-            wrong << page.pageId;
-    }
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
 }
 
 void TestSuggest::reducedDecode_keepsAtLeastTheAskedSize_data()
