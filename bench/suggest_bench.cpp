@@ -120,17 +120,15 @@ QString styleName(const scanned::ScanStyle& s)
     return QStringLiteral("%1 grain %2 %3").arg(s.fontFamily).arg(s.grain).arg(traits.join(u'+'));
 }
 
-// The peak resident memory of a child process that does the work, in MB.
-double childPeakMegabytes(const std::function<void()>& work)
+// The peak resident memory, in MB, of this program run again to do only the given part of (d): a
+// fresh process, since a forked one would inherit the toolkit's threads' locks but not the threads.
+double childPeakMegabytes(const char* part)
 {
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        try {
-            work();
-        } catch (const Error&) {
-        }
-        _exit(0);
+        execl("/proc/self/exe", "bench_suggest", "--memory-part", part, static_cast<char*>(nullptr));
+        _exit(127);
     }
     int status = 0;
     rusage usage{};
@@ -166,6 +164,19 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--memory-part")); at > 0) {
+        const QString part = app.arguments().value(at + 1);
+        try {
+            if (part == u"whole")
+                suggestPage(decodeJpeg(hugeHeader()).image, u"04.1");
+            else if (part == u"reduced")
+                suggestPage(decodeJpegReduced(hugeHeader(), suggest::PageInk::kWorkingSize).image, u"04.1");
+        } catch (const Error& e) {
+            std::fprintf(stderr, "bench_suggest: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+        return 0;
+    }
     // --pages prints each scan's figures; --draw FOLDER saves each scan with the true hotspots (green)
     // and the suggested ones (red) over it; SUGGEST_PAGE=04.1 takes that page alone.
     const bool verbose = app.arguments().contains(QStringLiteral("--pages"));
@@ -297,12 +308,11 @@ int main(int argc, char** argv)
         suggestTotal / double(std::max<size_t>(ratios.size(), 1)),
         decodeTotal / double(std::max<size_t>(ratios.size(), 1)));
     // (d) Memory: the suggestion of a 10000 x 10000 picture decoded whole against decoded reduced to
-    // the suggestion's working size, each in a child process, against a child that only starts.
+    // the suggestion's working size, each in a process of its own, against one that only starts.
     const QByteArray huge = hugeHeader();
-    const double idle = childPeakMegabytes([] {});
-    const double whole = childPeakMegabytes([&] { suggestPage(decodeJpeg(huge).image, u"04.1"); });
-    const double reduced = childPeakMegabytes(
-        [&] { suggestPage(decodeJpegReduced(huge, suggest::PageInk::kWorkingSize).image, u"04.1"); });
+    const double idle = childPeakMegabytes("none");
+    const double whole = childPeakMegabytes("whole");
+    const double reduced = childPeakMegabytes("reduced");
     std::printf(
         "(d) peak memory of the suggestion of a %lld-byte JPEG that says 10000 x 10000, beyond a "
         "child that only starts (%.0f MB): decoded whole %.0f MB, decoded reduced %.0f MB, ratio %.3f\n",
