@@ -1,33 +1,38 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Hotspots suggested from page pictures made to look scanned. (a) How well: per kind of page, the
-// share of items that get exactly one region whose centre lies in the item's true hotspot, and the
-// share of true hotspots whose middle, clicked, plays the right clip. (b) What it costs: a page's
-// suggestion against decoding that page's picture with loadPictureFile (libjpeg-turbo).
+// Hotspots suggested from page pictures. (a) How well, on pictures made to look scanned, every page
+// in several faces and grains with the traits that mislead a reader of print: per kind of page, the
+// share of items right, the worst page, the pages flagged for a teacher's hand and the pages wrong but
+// not flagged (there must be none: the exit code is 1 if there are). (b) The same on the sample
+// pages ./run draws. (c) What it costs: a page's suggestion against decoding that page's picture with
+// loadPictureFile (libjpeg-turbo). (d) What a huge picture costs in memory, decoded whole and
+// decoded reduced.
 #include "benchsupport.h"
+#include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
+#include "media/error.h"
+#include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "scannedpage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace saboq;
 
 namespace {
-
-struct Tally
-{
-    int pages = 0, pagesClean = 0, pagesAt95 = 0, items = 0, itemsFound = 0, clipsRight = 0;
-    double worstPage = 1;
-};
 
 int baseLetters(const QString& text)
 {
@@ -56,6 +61,102 @@ QString kindOf(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
     return lengths.value(lengths.size() / 2) <= 2 ? QStringLiteral("syllables") : QStringLiteral("words");
 }
 
+// How one suggestion came out against the truth (scanned::itemsRight).
+struct Outcome
+{
+    int items = 0, right = 0;
+    bool flagged = false;
+    bool allRight() const { return right == items; }
+};
+
+Outcome judge(const PageSuggestion& suggestion, const QList<Hotspot>& truth)
+{
+    return {int(truth.size()), scanned::itemsRight(suggestion.hotspots, truth),
+            !suggestion.problems.isEmpty()};
+}
+
+struct Tally
+{
+    int pages = 0, items = 0, right = 0, flagged = 0, wrongUnflagged = 0;
+    double worst = 1;
+    QString worstPage;
+    void add(const Outcome& o, const QString& name)
+    {
+        ++pages;
+        items += o.items, right += o.right;
+        flagged += o.flagged;
+        wrongUnflagged += !o.flagged && !o.allRight();
+        const double share = double(o.right) / o.items;
+        if (share < worst)
+            worst = share, worstPage = name;
+    }
+    void print(const char* kind) const
+    {
+        std::printf("    %-10s %5d %6d %8.1f%% %7.1f%% %-24s %7d %9d\n", kind, pages, items,
+                    100.0 * right / std::max(items, 1), 100.0 * worst, qPrintable(worstPage), flagged,
+                    wrongUnflagged);
+    }
+};
+
+void printHeader()
+{
+    std::printf("    %-10s %5s %6s %9s %8s %-24s %7s %9s\n", "kind", "pages", "items", "right", "worst",
+                "worst page", "flagged", "wrong, unflagged");
+}
+
+QString styleName(const scanned::ScanStyle& s)
+{
+    QStringList traits;
+    if (s.letterHeight > 0)
+        traits << QStringLiteral("large");
+    if (s.ornament != scanned::Ornament::None)
+        traits << (s.ornament == scanned::Ornament::Ring ? QStringLiteral("ring") : QStringLiteral("flower"));
+    if (s.rowSpread > 1)
+        traits << QStringLiteral("wide");
+    if (s.tails)
+        traits << QStringLiteral("tails");
+    if (s.largePageNumber)
+        traits << QStringLiteral("number");
+    return QStringLiteral("%1 grain %2 %3").arg(s.fontFamily).arg(s.grain).arg(traits.join(u'+'));
+}
+
+// The peak resident memory, in MB, of this program run again to do only the given part of (d): a
+// fresh process, since a forked one would inherit the toolkit's threads' locks but not the threads.
+double childPeakMegabytes(const char* part)
+{
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/proc/self/exe", "bench_suggest", "--memory-part", part, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// A JPEG whose frame header says 10000 x 10000 and whose data end after its first bytes: a few
+// hundred bytes that a decoder would fill out grey at full size.
+QByteArray hugeHeader()
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPEG", 90);
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    const qsizetype scan = bytes.indexOf("\xFF\xDA");
+    if (frame < 0 || scan < 0)
+        return {};
+    for (const qsizetype at : {frame + 5, frame + 7}) {
+        bytes[at] = char(10000 >> 8);
+        bytes[at + 1] = char(10000 & 0xFF);
+    }
+    return bytes.left(scan + 40);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,7 +164,20 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // --pages prints each page's figures; --draw FOLDER saves each scan with the true hotspots (green)
+    if (const qsizetype at = app.arguments().indexOf(QStringLiteral("--memory-part")); at > 0) {
+        const QString part = app.arguments().value(at + 1);
+        try {
+            if (part == u"whole")
+                suggestPage(decodeJpeg(hugeHeader()).image, u"04.1");
+            else if (part == u"reduced")
+                suggestPage(decodeJpegReduced(hugeHeader(), suggest::PageInk::kWorkingSize).image, u"04.1");
+        } catch (const Error& e) {
+            std::fprintf(stderr, "bench_suggest: %s\n", qPrintable(e.message()));
+            return 1;
+        }
+        return 0;
+    }
+    // --pages prints each scan's figures; --draw FOLDER saves each scan with the true hotspots (green)
     // and the suggested ones (red) over it; SUGGEST_PAGE=04.1 takes that page alone.
     const bool verbose = app.arguments().contains(QStringLiteral("--pages"));
     const qsizetype drawAt = app.arguments().indexOf(QStringLiteral("--draw"));
@@ -83,113 +197,125 @@ int main(int argc, char** argv)
     for (const QString& page : {QStringLiteral("01.1"), QStringLiteral("01.2"), QStringLiteral("01.3")})
         for (const Hotspot& h : table.page(page))
             letterNames.insert(items.value(h.clip));
+    const QString only = qEnvironmentVariable("SUGGEST_PAGE");
 
+    auto draw = [&](const QImage& picture, const QList<Hotspot>& truth, const PageSuggestion& suggestion,
+                    const QString& name) {
+        if (drawFolder.isEmpty())
+            return;
+        QImage shown = picture.scaled(860, 540).convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&shown);
+        painter.scale(2, 2);
+        painter.setPen(QPen(Qt::darkGreen, 0.5));
+        for (const Hotspot& h : truth)
+            painter.drawRect(h.region);
+        painter.setPen(QPen(Qt::red, 0.5));
+        for (const Hotspot& h : suggestion.hotspots)
+            painter.drawRect(h.region);
+        painter.end();
+        shown.save(QDir(drawFolder).filePath(QString(name).replace(u' ', u'_') + QStringLiteral(".png")));
+    };
+
+    // (a) Every page in every face and grain, with the traits.
     QMap<QString, Tally> tallies;
-    int flagged = 0, flaggedPerfect = 0, silentMisses = 0;
+    Tally all;
     std::vector<double> ratios;
     double suggestTotal = 0, decodeTotal = 0;
-    int n = 0, scans = 0;
-    const QString only = qEnvironmentVariable("SUGGEST_PAGE");
-    // Every page once in every font, each time with its own tilt, light and soiling.
-    for (int round = 0; round < fonts.size(); ++round)
-        for (const PageRecord& page : PageCatalogue::pages()) {
-            ++n;
-            if (!only.isEmpty() && page.pageId != only)
-                continue;
-            scanned::ScanStyle style;
-            style.fontFamily = fonts[(page.lesson + round) % fonts.size()];
-            style.tiltDegrees = (n % 2 ? -1 : 1) * (1.0 + ((n + 2 * round) % 5) * 0.25);
-            style.seed = quint32(1000 + n);
-            ++scans;
-            const QList<Hotspot> builtIn = table.page(page.pageId);
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        if (!only.isEmpty() && page.pageId != only)
+            continue;
+        const QList<Hotspot> builtIn = table.page(page.pageId);
+        const QString kind = kindOf(page.pageId, builtIn, items, letterNames);
+        bool timed = false;
+        for (const scanned::ScanStyle& style : scanned::measuredStyles(page.lesson, fonts)) {
             const scanned::ScannedPage scan = scanned::scanPage(page.pageId, builtIn, items, style);
             const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(scan.jpeg) != scan.jpeg.size())
                 return 1;
             file.close();
-
             const QImage picture = loadPictureFile(path).image;
             PageSuggestion suggestion;
-            std::vector<double> decode, suggest;
-            for (int i = 0; i < (round == 0 ? 5 : 1); ++i) {
-                decode.push_back(bench::millisecondsOf([&] { loadPictureFile(path); }));
-                suggest.push_back(
-                    bench::millisecondsOf([&] { suggestion = suggestPage(picture, page.pageId); }));
-            }
-            if (round == 0) {
+            if (!timed) {
+                // The cost, once a page: the suggestion against decoding the same picture.
+                std::vector<double> decode, suggest;
+                for (int i = 0; i < 5; ++i) {
+                    decode.push_back(bench::millisecondsOf([&] { loadPictureFile(path); }));
+                    suggest.push_back(
+                        bench::millisecondsOf([&] { suggestion = suggestPage(picture, page.pageId); }));
+                }
                 ratios.push_back(bench::median(suggest) / bench::median(decode));
                 suggestTotal += bench::median(suggest);
                 decodeTotal += bench::median(decode);
+                timed = true;
+            } else {
+                suggestion = suggestPage(picture, page.pageId);
             }
-
-            int found = 0, right = 0;
-            for (const Hotspot& truth : scan.truth) {
-                int inside = 0;
-                for (const Hotspot& h : suggestion.hotspots)
-                    inside += truth.region.contains(h.region.center());
-                found += inside == 1;
-                const Hotspot* clicked = hotspotAt(suggestion.hotspots, truth.region.center());
-                right += clicked != nullptr && clicked->clip == truth.clip;
-            }
-            if (!drawFolder.isEmpty()) {
-                QImage shown = picture.scaled(860, 540).convertToFormat(QImage::Format_RGB32);
-                QPainter painter(&shown);
-                painter.scale(2, 2);
-                painter.setPen(QPen(Qt::darkGreen, 0.5));
-                for (const Hotspot& h : scan.truth)
-                    painter.drawRect(h.region);
-                painter.setPen(QPen(Qt::red, 0.5));
-                for (const Hotspot& h : suggestion.hotspots)
-                    painter.drawRect(h.region);
-                painter.end();
-                shown.save(QDir(drawFolder).filePath(page.pageId + u'-' + style.fontFamily + QStringLiteral(".png")));
-            }
-            const bool perfect = found == scan.truth.size();
-            flagged += !suggestion.problems.isEmpty();
-            flaggedPerfect += !suggestion.problems.isEmpty() && perfect;
-            silentMisses += suggestion.problems.isEmpty() && !perfect;
-            Tally& t = tallies[kindOf(page.pageId, builtIn, items, letterNames)];
-            const double share = double(found) / scan.truth.size();
-            ++t.pages;
-            t.pagesClean += suggestion.problems.isEmpty();
-            t.pagesAt95 += share >= 0.95;
-            t.items += int(scan.truth.size());
-            t.itemsFound += found;
-            t.clipsRight += right;
-            t.worstPage = std::min(t.worstPage, share);
-            if (verbose)
-                std::printf("%s %-11s tilt %+.2f %-12s items %2d/%2lld clips %2d  %s\n",
-                            qPrintable(page.pageId),
-                            qPrintable(kindOf(page.pageId, builtIn, items, letterNames)), style.tiltDegrees,
-                            qPrintable(style.fontFamily), found, qsizetype(scan.truth.size()), right,
-                            qPrintable(suggestion.problems.join(u" | ")));
+            const Outcome o = judge(suggestion, scan.truth);
+            const QString name = page.pageId + u' ' + styleName(style);
+            tallies[kind].add(o, name);
+            all.add(o, name);
+            if (verbose || (!o.flagged && !o.allRight()))
+                std::printf("%s%s: %d of %d right  %s\n",
+                            !o.flagged && !o.allRight() ? "WRONG, UNFLAGGED " : "", qPrintable(name), o.right,
+                            o.items, qPrintable(suggestion.problems.join(u" | ")));
+            if (!o.allRight())
+                draw(scan.picture, scan.truth, suggestion, name);
         }
-    std::printf("(a) %d scans of the 62 pages, each page once in each font (tilt 1 to 2 degrees, blur, "
-                "uneven light, grain, specks, "
-                "JPEG quality 60, frame, page number; fonts %s):\n",
-                scans, qPrintable(fonts.join(QStringLiteral(", "))));
-    std::printf("    %-10s %5s %6s %9s %14s %12s %13s\n", "kind", "scans", "items", "item hit", "right clip",
-                "worst scan", "scans >=95%");
-    Tally all;
-    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
-        const Tally& t = it.value();
-        std::printf("    %-10s %5d %6d %8.1f%% %13.1f%% %11.1f%% %8d of %d\n", qPrintable(it.key()), t.pages,
-                    t.items, 100.0 * t.itemsFound / t.items, 100.0 * t.clipsRight / t.items,
-                    100.0 * t.worstPage, t.pagesAt95, t.pages);
-        all.pages += t.pages, all.items += t.items, all.itemsFound += t.itemsFound,
-            all.clipsRight += t.clipsRight;
-        all.pagesClean += t.pagesClean, all.pagesAt95 += t.pagesAt95;
     }
-    std::printf("    %-10s %5d %6d %8.1f%% %13.1f%% %25d of %d; %d scans with no problem reported\n", "all",
-                all.pages, all.items, 100.0 * all.itemsFound / all.items, 100.0 * all.clipsRight / all.items,
-                all.pagesAt95, all.pages, all.pagesClean);
-    std::printf("    flagged for a teacher's hand: %d scans (%d of them with every item found); not flagged "
-                "but missing an item: %d scans\n",
-                flagged, flaggedPerfect, silentMisses);
     std::printf(
-        "(b) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the 62 pages %.2f "
+        "(a) scans of the 62 pages, each in %lld faces (%s) and 3 grains, with large type, ornaments, "
+        "a large page number, wide rows and tails spread over the faces (tilt 1 to 2 degrees, blur, "
+        "uneven light, JPEG quality 60, frame):\n",
+        qsizetype(fonts.size()), qPrintable(fonts.join(QStringLiteral(", "))));
+    printHeader();
+    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it)
+        it.value().print(qPrintable(it.key()));
+    all.print("all");
+
+    // (b) The sample pages that ./run draws, against the built-in hotspots they are drawn under.
+    QProcess samples;
+    const QString sampleFolder = dir.filePath(QStringLiteral("samples"));
+    samples.start(QStringLiteral(SABOQ_SAMPLEPAGES),
+                  {QStringLiteral(SABOQ_HOTSPOTS_TSV), QStringLiteral(SABOQ_ITEMS_TSV), sampleFolder});
+    if (!samples.waitForFinished(120000) || samples.exitCode() != 0) {
+        std::fprintf(stderr, "bench_suggest: saboq-samplepages failed\n");
+        return 1;
+    }
+    Tally sampleTally;
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        if (!only.isEmpty() && page.pageId != only)
+            continue;
+        const QString path = QDir(sampleFolder).filePath(QString(page.picturePath).replace(u'\\', u'/'));
+        const QImage picture = loadPictureFile(path).image;
+        const PageSuggestion suggestion = suggestPage(picture, page.pageId);
+        const Outcome o = judge(suggestion, table.page(page.pageId));
+        const QString name = page.pageId + QStringLiteral(" sample");
+        sampleTally.add(o, name);
+        if (verbose || (!o.flagged && !o.allRight()))
+            std::printf("%s%s: %d of %d right  %s\n", !o.flagged && !o.allRight() ? "WRONG, UNFLAGGED " : "",
+                        qPrintable(name), o.right, o.items, qPrintable(suggestion.problems.join(u" | ")));
+        if (!o.allRight())
+            draw(picture, table.page(page.pageId), suggestion, name);
+    }
+    std::printf("(b) the sample pages ./run draws:\n");
+    printHeader();
+    sampleTally.print("samples");
+    std::printf(
+        "(c) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the pages %.2f "
         "(%.1f ms against %.1f ms a page on average)\n",
-        bench::median(ratios), suggestTotal / double(ratios.size()), decodeTotal / double(ratios.size()));
-    return 0;
+        ratios.empty() ? 0.0 : bench::median(ratios),
+        suggestTotal / double(std::max<size_t>(ratios.size(), 1)),
+        decodeTotal / double(std::max<size_t>(ratios.size(), 1)));
+    // (d) Memory: the suggestion of a 10000 x 10000 picture decoded whole against decoded reduced to
+    // the suggestion's working size, each in a process of its own, against one that only starts.
+    const QByteArray huge = hugeHeader();
+    const double idle = childPeakMegabytes("none");
+    const double whole = childPeakMegabytes("whole");
+    const double reduced = childPeakMegabytes("reduced");
+    std::printf(
+        "(d) peak memory of the suggestion of a %lld-byte JPEG that says 10000 x 10000, beyond a "
+        "child that only starts (%.0f MB): decoded whole %.0f MB, decoded reduced %.0f MB, ratio %.3f\n",
+        huge.size(), idle, whole - idle, reduced - idle, (reduced - idle) / std::max(whole - idle, 1.0));
+    return all.wrongUnflagged + sampleTally.wrongUnflagged > 0 ? 1 : 0;
 }

@@ -23,10 +23,39 @@ struct Grey
     int at(int x, int y) const { return v[std::size_t(y) * width + x]; }
 };
 
+// A picture far larger than the working size is first averaged down a line at a time, by whole
+// blocks of pixels, to at most twice that size, so that no copy of it at full size is ever made.
+QImage reducedGrey(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    const int fx = std::max(1, w / (2 * PageInk::kWorkingSize.width()));
+    const int fy = std::max(1, h / (2 * PageInk::kWorkingSize.height()));
+    if (fx == 1 && fy == 1)
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    const int rw = w / fx, rh = h / fy;
+    QImage reduced(rw, rh, QImage::Format_Grayscale8);
+    if (reduced.isNull())
+        return reduced;
+    std::vector<int> sums(std::size_t(rw), 0);
+    for (int ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = ry * fy; y < (ry + 1) * fy; ++y) {
+            const QImage line = picture.copy(0, y, rw * fx, 1).convertToFormat(QImage::Format_Grayscale8);
+            const uchar* in = line.constScanLine(0);
+            for (int x = 0; x < rw * fx; ++x)
+                sums[std::size_t(x / fx)] += in[x];
+        }
+        uchar* out = reduced.scanLine(ry);
+        for (int x = 0; x < rw; ++x)
+            out[x] = uchar(sums[std::size_t(x)] / (fx * fy));
+    }
+    return reduced;
+}
+
 Grey workingGrey(const QImage& picture)
 {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8)
-                            .scaled(PageInk::kWorkingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage grey =
+        reducedGrey(picture).scaled(PageInk::kWorkingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     Grey g{grey.width(), grey.height(), {}};
     g.v.resize(std::size_t(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
@@ -182,13 +211,14 @@ QPointF PageInk::unstraightened(QPointF point) const
 
 PageInk readPageInk(const QImage& picture)
 {
+    return readPageInkAt(picture, {1.0}).value(0);
+}
+
+namespace {
+
+PageInk inkAbove(const std::vector<int>& d, int w, int h, int threshold)
+{
     PageInk ink;
-    if (picture.isNull())
-        return ink;
-    const Grey g = workingGrey(picture);
-    const std::vector<int> d = darkness(g, paperTone(g));
-    const int threshold = inkThreshold(d);
-    const int w = g.width, h = g.height;
 
     std::vector<int> label(d.size(), -1);
     std::vector<QRect> boxes;
@@ -280,6 +310,28 @@ PageInk readPageInk(const QImage& picture)
                                  areas[i]});
     }
     return ink;
+}
+
+} // namespace
+
+QList<PageInk> readPageInkAt(const QImage& picture, const QList<double>& thresholdFactors)
+{
+    QList<PageInk> inks;
+    if (picture.isNull()) {
+        inks.resize(thresholdFactors.size());
+        return inks;
+    }
+    const Grey g = workingGrey(picture);
+    if (g.v.empty()) {
+        inks.resize(thresholdFactors.size());
+        return inks;
+    }
+    const std::vector<int> d = darkness(g, paperTone(g));
+    const int threshold = inkThreshold(d);
+    for (double factor : thresholdFactors)
+        inks.append(
+            inkAbove(d, g.width, g.height, std::max(kMinimumContrast, int(std::lround(threshold * factor)))));
+    return inks;
 }
 
 } // namespace saboq::suggest

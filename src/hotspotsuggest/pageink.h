@@ -36,4 +36,9 @@ struct PageInk
 // it, tilt by the projection profile that gives the sharpest rows, blobs by 8-connected labelling.
 PageInk readPageInk(const QImage& picture);
 
+// The same reading with the ink threshold scaled by each factor (1 is readPageInk's own): what
+// scans of the page with fainter or heavier print would give, for a reader that must not depend on
+// one threshold. The picture is prepared once for all of them.
+QList<PageInk> readPageInkAt(const QImage& picture, const QList<double>& thresholdFactors);
+
 } // namespace saboq::suggest

@@ -300,6 +300,8 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
     int first = h, last = 0;
     for (const Group& g : groups)
         first = std::min(first, g.core.center().y()), last = std::max(last, g.core.center().y());
+    // Straightening a tilted page moves the letters of a line cut by the picture's edge past that edge.
+    first = std::clamp(first, 0, h - 1), last = std::clamp(last, 0, h - 1);
 
     // Valleys between the first and the last letter's middle: the middle of every run of lowest values.
     struct Valley
@@ -463,18 +465,11 @@ std::pair<double, double> span(int low, int high, double lowLimit, double highLi
     return {a, b};
 }
 
-} // namespace
-
-PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
+PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QStringView pageId,
+                              const QList<QStringList>& expected)
 {
     PageSuggestion result;
-    const QList<QStringList> expected = expectedClipRows(pageId);
-    if (expected.isEmpty()) {
-        result.problems << QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId);
-        return result;
-    }
     const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
-    const PageInk ink = suggest::readPageInk(picture);
     const int height = textHeight(ink.blobs);
     QList<Group> groups = letterGroups(ink.blobs, height);
     if (groups.isEmpty())
@@ -589,6 +584,75 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
         if (!checkPageGeometry(pageId, result.hotspots).isEmpty())
             result.problems << QStringLiteral(
                 "Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
+    }
+    // Every letter of a letter's weight in the rows lies under a region, and every region over one:
+    // an item lost, or a region put on a drawing, shows here even where the counts came out right.
+    if (result.problems.isEmpty() && !speakers) {
+        QList<Group> printed;
+        for (const Row& row : rows)
+            printed += row.groups;
+        std::vector<int> areas;
+        for (const Group& g : printed)
+            areas.push_back(g.area);
+        if (areas.empty())
+            areas.push_back(0);
+        std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+        const int typical = areas[areas.size() / 2];
+        std::vector<bool> used(std::size_t(result.hotspots.size()), false);
+        int uncovered = 0;
+        for (const Group& g : printed) {
+            const QPointF middle = ink.unstraightened(QRectF(g.core).center());
+            const QPoint at(int(std::lround(1 + middle.x() / kPx)), int(std::lround(1 + middle.y() / kPx)));
+            bool covered = false;
+            for (qsizetype i = 0; i < result.hotspots.size(); ++i)
+                if (result.hotspots[i].region.contains(at))
+                    used[std::size_t(i)] = covered = true;
+            // A crumb of a word (a lone alif cut off by a wide space) may be left outside.
+            uncovered += !covered && g.area * 2 >= typical;
+        }
+        const auto empty = std::count(used.begin(), used.end(), false);
+        if (uncovered > 0)
+            result.problems << QStringLiteral("%1 ta yozuv ustida joy yo'q.").arg(uncovered);
+        if (empty > 0)
+            result.problems << QStringLiteral("%1 ta joy ostida yozuv yo'q.").arg(empty);
+    }
+    return result;
+}
+
+// Whether two suggestions for a page put every item in the same place: each region's centre lies
+// in the other's region of the same list position.
+bool samePlaces(const PageSuggestion& a, const PageSuggestion& b)
+{
+    if (a.hotspots.size() != b.hotspots.size())
+        return false;
+    for (qsizetype i = 0; i < a.hotspots.size(); ++i)
+        if (!a.hotspots[i].region.contains(b.hotspots[i].region.center()) ||
+            !b.hotspots[i].region.contains(a.hotspots[i].region.center()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
+{
+    const QList<QStringList> expected = expectedClipRows(pageId);
+    if (expected.isEmpty())
+        return {{}, {QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId)}};
+    // The page read again as fainter and as heavier print: a reading that changes with them, or that
+    // they make unreadable, would change with the next scan's grain too, so it is not vouched for.
+    const QList<PageInk> inks = suggest::readPageInkAt(picture, {1.0, 0.7, 1.4});
+    PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected);
+    if (!result.problems.isEmpty())
+        return result;
+    for (qsizetype i = 1; i < inks.size(); ++i) {
+        const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected);
+        if (!other.problems.isEmpty() || !samePlaces(result, other)) {
+            result.problems << QStringLiteral(
+                "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "
+                "Joylarni ko'zdan kechiring.");
+            break;
+        }
     }
     return result;
 }

@@ -1,6 +1,8 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
+#include "media/pictures/jpegdecoder.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
@@ -11,8 +13,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 using namespace saboq;
+
+Q_DECLARE_METATYPE(saboq::scanned::ScanStyle)
 
 class TestSuggest final : public QObject
 {
@@ -25,6 +30,12 @@ private slots:
     void loudspeakers_standBesideTheirVerses();
     void itemMissingFromThePrint_namesItsRow();
     void blankPicture_keepsTheCountAndNamesTheRows();
+    void cutOrTurnedScan_keepsTheCountInsideThePanel_data();
+    void cutOrTurnedScan_keepsTheCountInsideThePanel();
+    void otherGrain_givesTheSameRegionsOrAFlag_data();
+    void otherGrain_givesTheSameRegionsOrAFlag();
+    void reducedDecode_keepsAtLeastTheAskedSize_data();
+    void reducedDecode_keepsAtLeastTheAskedSize();
     void unknownPage_isNamed();
     void command_exitCodes_data();
     void command_exitCodes();
@@ -107,7 +118,12 @@ void TestSuggest::scannedPage_passesTheRulesWithItsItemsFound()
     const scanned::ScannedPage scanned = scan(page, m_fonts.value(font, m_fonts.first()), tilt);
     const PageSuggestion suggestion = suggestPage(scanned.picture, page);
 
-    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
+    // Read right, though a scan this close to the edge of what a reading can tell may be marked as
+    // one it does not vouch for (fainter or heavier print would read otherwise); nothing else.
+    const QString unsure = QStringLiteral("Sahifa ishonchli o'qilmadi");
+    QVERIFY2(suggestion.problems.isEmpty() ||
+                 (suggestion.problems.size() == 1 && suggestion.problems.first().startsWith(unsure)),
+             qPrintable(suggestion.problems.join(u'\n')));
     const QList<GeometryFinding> findings = checkPageGeometry(page, suggestion.hotspots);
     QVERIFY2(findings.isEmpty(), qPrintable(findings.value(0).text));
     int hit = 0;
@@ -167,6 +183,120 @@ void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
     QVERIFY(!suggestion.problems.isEmpty());
     for (const Hotspot& h : suggestion.hotspots)
         QVERIFY(kPagePanelArea.intersects(h.region));
+}
+
+void TestSuggest::cutOrTurnedScan_keepsTheCountInsideThePanel_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<double>("tilt");
+    QTest::addColumn<QRectF>("kept"); // the share of the scan kept, as fractions of its width and height
+    QTest::addColumn<int>("turn");
+    QTest::newRow("tilted right, cut at the top") << "04.1" << 2.5 << QRectF(0, 0.3, 1, 0.7) << 0;
+    QTest::newRow("tilted left, cut at the top") << "09.1" << -2.5 << QRectF(0, 0.35, 1, 0.65) << 0;
+    QTest::newRow("tilted right, cut at the bottom") << "08.2" << 2.5 << QRectF(0, 0, 1, 0.65) << 0;
+    QTest::newRow("tilted left, cut at the bottom") << "11.3" << -2.5 << QRectF(0, 0, 1, 0.7) << 0;
+    QTest::newRow("cut on both sides") << "10.2" << 2.0 << QRectF(0.2, 0.25, 0.6, 0.5) << 0;
+    QTest::newRow("turned a quarter") << "06.1" << 1.0 << QRectF(0, 0, 1, 1) << 90;
+    QTest::newRow("loudspeakers, cut at the top") << "16.3" << -2.0 << QRectF(0, 0.4, 1, 0.6) << 0;
+}
+
+// A tilted line cut by the picture's edge has letters whose straightened places lie outside the
+// picture; the reading must stay inside its own buffers (the ASan build tells) and still give the
+// page its full count of regions reaching into the panel.
+void TestSuggest::cutOrTurnedScan_keepsTheCountInsideThePanel()
+{
+    QFETCH(QString, page);
+    QFETCH(double, tilt);
+    QFETCH(QRectF, kept);
+    QFETCH(int, turn);
+    QImage picture = scan(page, m_fonts.first(), tilt).picture;
+    const QSize size = picture.size();
+    picture = picture.copy(QRectF(kept.x() * size.width(), kept.y() * size.height(),
+                                  kept.width() * size.width(), kept.height() * size.height())
+                               .toRect());
+    if (turn != 0)
+        picture = picture.transformed(QTransform().rotate(turn));
+    const PageSuggestion suggestion = suggestPage(picture, page);
+    QCOMPARE(suggestion.hotspots.size(), PageCatalogue::findPage(page)->hotspotCount);
+    for (const Hotspot& h : suggestion.hotspots)
+        QVERIFY2(!h.region.isEmpty() && kPagePanelArea.intersects(h.region), qPrintable(h.clip));
+    if (suggestion.problems.isEmpty())
+        QVERIFY(checkPageGeometry(page, suggestion.hotspots).isEmpty());
+}
+
+void TestSuggest::otherGrain_givesTheSameRegionsOrAFlag_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<scanned::ScanStyle>("style");
+    scanned::ScanStyle style;
+    auto with = [&](auto change) {
+        scanned::ScanStyle s = style;
+        change(s);
+        return s;
+    };
+    QTest::newRow("plain") << "05.2" << 0 << style;
+    QTest::newRow("large type") << "03.3" << 1 << with([](auto& s) { s.letterHeight = 35; });
+    QTest::newRow("ring in a corner")
+        << "02.3" << 2 << with([](auto& s) { s.ornament = scanned::Ornament::Ring; });
+    QTest::newRow("flower in a corner")
+        << "14.2" << 0 << with([](auto& s) { s.ornament = scanned::Ornament::Flower; });
+    QTest::newRow("large page number") << "13.4" << 1 << with([](auto& s) { s.largePageNumber = true; });
+    QTest::newRow("wide rows") << "14.4" << 2 << with([](auto& s) { s.rowSpread = 1.6; });
+    QTest::newRow("tails towards the next row") << "07.3" << 0 << with([](auto& s) { s.tails = true; });
+}
+
+// The same page scanned in three grains: each scan is right or flagged, and those not flagged put
+// every item in the same place.
+void TestSuggest::otherGrain_givesTheSameRegionsOrAFlag()
+{
+    QFETCH(QString, page);
+    QFETCH(int, font);
+    QFETCH(scanned::ScanStyle, style);
+    style.fontFamily = m_fonts.value(font, m_fonts.first());
+    QList<PageSuggestion> trusted;
+    for (const scanned::ScanStyle& grain : scanned::grainStyles(style)) {
+        const scanned::ScannedPage scanned = scanned::scanPage(page, m_builtIn.page(page), m_items, grain);
+        const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, page);
+        if (!suggestion.problems.isEmpty())
+            continue;
+        QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
+        trusted.append(suggestion);
+    }
+    for (const PageSuggestion& other : trusted)
+        for (qsizetype i = 0; i < other.hotspots.size(); ++i)
+            QVERIFY2(trusted.first().hotspots[i].region.contains(other.hotspots[i].region.center()),
+                     qPrintable(other.hotspots[i].clip));
+}
+
+void TestSuggest::reducedDecode_keepsAtLeastTheAskedSize_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("atLeast");
+    QTest::addColumn<QSize>("decoded");
+    const QSize working = suggest::PageInk::kWorkingSize;
+    QTest::newRow("four times the working size: a quarter") << working * 4 << working << working;
+    QTest::newRow("a little over twice: half") << QSize(1800, 1100) << working << QSize(900, 550);
+    QTest::newRow("just under twice: five eighths") << QSize(1700, 1000) << working << QSize(1063, 625);
+    QTest::newRow("no larger than asked: whole") << QSize(640, 400) << working << QSize(640, 400);
+    QTest::newRow("one pixel asked: an eighth") << QSize(300, 200) << QSize(1, 1) << QSize(38, 25);
+}
+
+void TestSuggest::reducedDecode_keepsAtLeastTheAskedSize()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, atLeast);
+    QFETCH(QSize, decoded);
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(QColor(200, 180, 120));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "JPEG", 50));
+    const LoadedPicture reduced = decodeJpegReduced(bytes, atLeast);
+    QCOMPARE(reduced.image.size(), decoded);
+    QCOMPARE(reduced.warnings, 0);
+    QCOMPARE(decodeJpeg(bytes).image.size(), picture); // the full decode is untouched
 }
 
 void TestSuggest::unknownPage_isNamed()

@@ -3,15 +3,18 @@
 #include "scannedpage.h"
 
 #include "primerdata/pagecatalogue.h"
+#include "primerdata/readingorder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace saboq::scanned {
 
@@ -71,9 +74,161 @@ void drawSketch(QPainter& painter, const QList<Hotspot>& hotspots)
     }
 }
 
-QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
-               const QString& family)
+// Prints an item in the box and returns the ink's box. letterHeight 0: at a size the box suggests,
+// centred as a line of text; else with its ink that many scan pixels tall, unless the box is too
+// narrow for it, and centred on the box.
+QRectF printItem(QPainter& painter, const QRectF& box, const QString& text, const QString& family,
+                 double letterHeight)
 {
+    if (letterHeight <= 0) {
+        drawFitted(painter, box, text, family, int(box.height() * 0.55), Qt::AlignCenter);
+        const QFontMetricsF metrics(painter.font());
+        const double baseline =
+            box.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
+        return metrics.tightBoundingRect(text).translated(
+            box.center().x() - metrics.horizontalAdvance(text) / 2, baseline);
+    }
+    constexpr double kLayoutSize = 100;
+    QFont font(family);
+    font.setPixelSize(int(kLayoutSize));
+    QPainterPath path;
+    path.addText(0, 0, font, text);
+    const QRectF ink = path.boundingRect();
+    if (ink.isEmpty())
+        return {};
+    const double scale = std::min(letterHeight / ink.height(), box.width() * 0.95 / ink.width());
+    QTransform placed;
+    placed.translate(box.center().x(), box.center().y());
+    placed.scale(scale, scale);
+    placed.translate(-ink.center().x(), -ink.center().y());
+    const QPainterPath shown = placed.map(path);
+    painter.fillPath(shown, kInk);
+    return shown.boundingRect();
+}
+
+// A tail like that of ع or ي: down from the lower left of the item's ink and curling left, most of
+// the way to the ink of the row below.
+void drawTail(QPainter& painter, const QRectF& ink, const QList<QRectF>& inks)
+{
+    const QPointF start(ink.left() + ink.width() * 0.3, ink.bottom() - ink.height() * 0.15);
+    double room = kScanSize.height() - 24 - ink.bottom();
+    for (const QRectF& other : inks) {
+        const bool under = other.top() > ink.bottom() && other.right() > ink.left() - ink.width() * 0.3 &&
+                           other.left() < start.x() + 4;
+        if (under)
+            room = std::min(room, other.top() - ink.bottom());
+    }
+    const double reach = std::min(room * 0.7, 20 * kScale);
+    if (reach < 3 * kScale)
+        return;
+    const QPointF end(ink.left() - ink.width() * 0.1, ink.bottom() + reach);
+    QPainterPath tail(start);
+    tail.quadTo(QPointF(start.x() + ink.width() * 0.1, end.y()), end);
+    tail.quadTo(QPointF(end.x() - 6, end.y() - 2), QPointF(end.x() - 8, end.y() - reach * 0.3));
+    painter.strokePath(tail, QPen(kInk, std::max(2.5, ink.height() * 0.07), Qt::SolidLine, Qt::RoundCap));
+}
+
+// Whether the square holds no ink (with a margin): only paper may lie under a new mark.
+bool blank(const QImage& image, const QRectF& area)
+{
+    const QRect r = area.toAlignedRect().adjusted(-9, -9, 9, 9).intersected(image.rect());
+    if (r != area.toAlignedRect().adjusted(-9, -9, 9, 9))
+        return false;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(line[x]) < 180)
+                return false;
+    }
+    return true;
+}
+
+void drawOrnament(QPainter& painter, const QImage& image, Ornament ornament)
+{
+    const double margin = 26;
+    for (double size = 40 * kScale; size >= 20 * kScale; size -= 5 * kScale) {
+        for (const QPointF corner :
+             {QPointF(margin, margin), QPointF(kScanSize.width() - margin - size, margin),
+              QPointF(margin, kScanSize.height() - margin - size),
+              QPointF(kScanSize.width() - margin - size, kScanSize.height() - margin - size)}) {
+            const QRectF area(corner, QSizeF(size, size));
+            if (!blank(image, area))
+                continue;
+            const QPointF centre = area.center();
+            const double r = size / 2;
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(kInk, 1.2 * kScale));
+            if (ornament == Ornament::Ring) {
+                painter.drawEllipse(centre, r * 0.95, r * 0.95);
+                painter.drawEllipse(centre, r * 0.65, r * 0.65);
+            } else {
+                for (int petal = 0; petal < 8; ++petal) {
+                    painter.save();
+                    painter.translate(centre);
+                    painter.rotate(petal * 45.0);
+                    painter.drawEllipse(QPointF(r * 0.5, 0), r * 0.45, r * 0.18);
+                    painter.restore();
+                }
+                painter.setBrush(kInk);
+                painter.drawEllipse(centre, r * 0.12, r * 0.12);
+            }
+            painter.setBrush(Qt::NoBrush);
+            return;
+        }
+    }
+}
+
+// The page number in Arabic-Indic digits, centred under the print, or over it where the print
+// leaves no room below; drawn small where neither is free.
+bool drawLargePageNumber(QPainter& painter, const QImage& image, int number, const QString& family)
+{
+    QString digits;
+    for (QChar c : QString::number(number))
+        digits += QChar(0x0660 + c.digitValue());
+    for (const double top : {kScanSize.height() - 26 - 12 * kScale, 26.0}) {
+        const QRectF band(kScanSize.width() / 2.0 - 15 * kScale, top, 30 * kScale, 12 * kScale);
+        if (!blank(image, band))
+            continue;
+        printItem(painter, band, digits, family, 10 * kScale);
+        return true;
+    }
+    return false;
+}
+
+// The rows' items moved apart about each row's middle, keeping 4 units from the page's sides.
+QList<Hotspot> spreadRows(const QList<Hotspot>& hotspots, double spread)
+{
+    QList<Hotspot> moved = hotspots;
+    if (spread <= 1.0)
+        return moved;
+    for (const QList<Hotspot>& row : readingRows(hotspots)) {
+        if (row.size() < 2 || row.first().kind == HotspotKind::Loudspeaker)
+            continue;
+        double low = 1e9, high = -1e9;
+        for (const Hotspot& h : row)
+            low = std::min(low, double(h.region.left())), high = std::max(high, h.region.right() + 1.0);
+        const double middle = (low + high) / 2, half = (high - low) / 2;
+        const double room = std::min(middle - 4, 426 - middle);
+        const double factor = std::clamp(room / half, 1.0, spread);
+        for (const Hotspot& h : row) {
+            for (Hotspot& m : moved) {
+                if (m.position != h.position)
+                    continue;
+                const double centre = h.region.left() + h.region.width() / 2.0;
+                m.region.moveLeft(
+                    int(std::lround(middle + (centre - middle) * factor - h.region.width() / 2.0)));
+            }
+        }
+    }
+    return moved;
+}
+
+QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
+               const ScanStyle& style)
+{
+    const QString& family = style.fontFamily;
+    // The print is the same in every scan of the page: only the scanning differs.
+    QRandomGenerator random(quint32(qHash(pageId)) ^ quint32(style.letterHeight));
     QImage image(kScanSize, QImage::Format_RGB32);
     image.fill(QColor(0xF4, 0xEE, 0xDC));
     QPainter painter(&image);
@@ -83,16 +238,10 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
     painter.drawRect(QRectF(10, 10, kScanSize.width() - 20, kScanSize.height() - 20));
     painter.setPen(QPen(kInk, 1.5));
     painter.drawRect(QRectF(18, 18, kScanSize.width() - 36, kScanSize.height() - 36));
-    QFont small(QStringLiteral("DejaVu Serif"));
-    small.setPixelSize(15);
-    painter.setFont(small);
     painter.setPen(kInk);
-    const PageRecord* page = PageCatalogue::findPage(pageId);
-    painter.drawText(QRectF(0, kScanSize.height() - 17, kScanSize.width(), 16),
-                     Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("— %1 —").arg(page ? page->lesson + 3 : 0));
 
     drawSketch(painter, hotspots);
+    QList<QRectF> inks;
     for (const Hotspot& h : hotspots) {
         const QRectF box = onScan(h.region).intersected(QRectF(QPointF(), QSizeF(kScanSize)));
         if (h.kind == HotspotKind::Loudspeaker) {
@@ -110,9 +259,27 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
                        Qt::AlignLeft | Qt::AlignVCenter);
             continue;
         }
-        drawFitted(painter, box, items.value(h.clip, QStringLiteral("؟")), family, int(box.height() * 0.55),
-                   Qt::AlignCenter);
+        const double height =
+            style.letterHeight > 0 ? (style.letterHeight + random.bounded(11)) * kScale : 0.0;
+        inks.append(printItem(painter, box, items.value(h.clip, QStringLiteral("؟")), family, height));
     }
+    if (style.tails)
+        for (qsizetype i = random.bounded(3); i < inks.size(); i += 3)
+            if (!inks[i].isEmpty())
+                drawTail(painter, inks[i], inks);
+
+    const PageRecord* page = PageCatalogue::findPage(pageId);
+    const int number = page ? page->lesson + 3 : 0;
+    if (!style.largePageNumber || !drawLargePageNumber(painter, image, number, family)) {
+        QFont small(QStringLiteral("DejaVu Serif"));
+        small.setPixelSize(15);
+        painter.setFont(small);
+        painter.setPen(kInk);
+        painter.drawText(QRectF(0, kScanSize.height() - 17, kScanSize.width(), 16),
+                         Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("— %1 —").arg(number));
+    }
+    if (style.ornament != Ornament::None)
+        drawOrnament(painter, image, style.ornament);
     return image;
 }
 
@@ -151,7 +318,7 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
         for (int x = 0; x < blurred.width(); ++x) {
             const double shade = 0.72 + 0.28 * std::hypot(x - cornerX, y - cornerY) / diagonal -
                                  0.12 * std::exp(-double(x) / 40.0);
-            const double grain = (random.generateDouble() + random.generateDouble() - 1.0) * 18;
+            const double grain = (random.generateDouble() + random.generateDouble() - 1.0) * style.grain;
             auto channel = [&](int v) { return std::clamp(int(v * shade + grain), 0, 255); };
             line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])));
         }
@@ -160,9 +327,9 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
     QPainter painter(&blurred);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < style.specks; ++i) {
         painter.setBrush(QColor(0x40, 0x38, 0x30, 120 + int(random.bounded(120))));
-        const double r = 0.6 + random.generateDouble() * 1.6;
+        const double r = 0.6 + random.generateDouble() * (style.specks > 100 ? 2.4 : 1.6);
         painter.drawEllipse(QPointF(random.bounded(kScanSize.width()), random.bounded(kScanSize.height())), r,
                             r);
     }
@@ -170,6 +337,69 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
 }
 
 } // namespace
+
+QList<ScanStyle> grainStyles(const ScanStyle& base)
+{
+    QList<ScanStyle> styles;
+    for (const auto& [grain, specks, salt] :
+         {std::tuple{8, 20, 101u}, std::tuple{18, 60, 202u}, std::tuple{30, 220, 303u}}) {
+        ScanStyle style = base;
+        style.grain = grain;
+        style.specks = specks;
+        style.seed = base.seed * 1009u + salt;
+        styles.append(style);
+    }
+    return styles;
+}
+
+QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces)
+{
+    QList<ScanStyle> styles;
+    for (int f = 0; f < faces.size(); ++f) {
+        ScanStyle style;
+        style.fontFamily = faces[f];
+        style.tiltDegrees = ((lesson + f) % 2 ? -1 : 1) * (1.0 + ((lesson + 2 * f) % 5) * 0.25);
+        style.seed = quint32(1000 + 97 * f + lesson);
+        switch ((lesson + f) % 3) {
+        case 0:
+            style.letterHeight = 35;
+            style.tails = true;
+            break;
+        case 1:
+            style.ornament = Ornament::Ring;
+            style.rowSpread = 1.6;
+            style.largePageNumber = true;
+            break;
+        default:
+            style.ornament = Ornament::Flower;
+            style.tails = true;
+            style.rowSpread = 1.3;
+            style.largePageNumber = true;
+            break;
+        }
+        styles += grainStyles(style);
+    }
+    return styles;
+}
+
+int itemsRight(const QList<Hotspot>& suggested, const QList<Hotspot>& truth)
+{
+    int right = 0;
+    for (const Hotspot& t : truth) {
+        if (t.kind == HotspotKind::Loudspeaker) {
+            right += std::any_of(suggested.begin(), suggested.end(), [&](const Hotspot& h) {
+                return h.clip == t.clip && t.region.adjusted(-8, -8, 8, 8).contains(h.region.center());
+            });
+            continue;
+        }
+        const bool over = std::any_of(suggested.begin(), suggested.end(), [&](const Hotspot& h) {
+            return h.clip == t.clip && t.region.contains(h.region.center());
+        });
+        const Hotspot* clicked = hotspotAt(suggested, t.region.center());
+        right += over && clicked != nullptr && clicked->clip == t.clip;
+    }
+    return right;
+}
 
 QHash<QString, QString> readItemTexts(const QString& path)
 {
@@ -203,12 +433,13 @@ ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
                      const QHash<QString, QString>& items, const ScanStyle& style)
 {
     ScannedPage scan;
-    const QImage picture = soiled(printed(pageId, hotspots, items, style.fontFamily), style);
+    const QList<Hotspot> placed = spreadRows(hotspots, style.rowSpread);
+    const QImage picture = soiled(printed(pageId, placed, items, style), style);
     QBuffer buffer(&scan.jpeg);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPEG", style.jpegQuality);
     scan.picture = QImage::fromData(scan.jpeg, "JPEG");
-    for (Hotspot h : hotspots) {
+    for (Hotspot h : placed) {
         const QPointF centre = tilted(onScan(h.region).center(), style.tiltDegrees);
         const QPointF design(1 + centre.x() / kScale, 1 + centre.y() / kScale);
         h.region.moveCenter(design.toPoint());

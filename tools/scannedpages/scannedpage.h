@@ -11,14 +11,42 @@
 
 namespace saboq::scanned {
 
-// How a made-up scan of a page differs from a clean drawing of it.
+enum class Ornament
+{
+    None,
+    Ring,   // two rings, one inside the other
+    Flower, // petals about a heart
+};
+
+// How a made-up scan of a page differs from a clean drawing of it. The seed decides the light, grain,
+// specks and every per-item choice, so one style always gives the same picture.
 struct ScanStyle
 {
     QString fontFamily = QStringLiteral("Scheherazade");
     double tiltDegrees = 1.5;
     quint32 seed = 1;
     int jpegQuality = 60;
+    int grain = 18;  // the spread of the paper's noise, in grey levels
+    int specks = 60; // dots of dust and dirt, up to a design unit across
+    // Letters printed this many design units tall or more (their ink, up to 10 units more, per item),
+    // as wide as their hotspot allows; 0 prints each item at a size its hotspot suggests.
+    int letterHeight = 0;
+    Ornament ornament = Ornament::None; // in a corner the print leaves free
+    bool largePageNumber = false;       // the page number centred under the print in the Arabic face
+    // The items of every row moved apart, up to this many times their distance from the row's middle,
+    // as far as the page allows; the true hotspots move with them.
+    double rowSpread = 1.0;
+    bool tails = false; // every third item ends in a long tail reaching towards the row below
 };
+
+// Grains that set scans of one page apart: light, the usual, and heavy with much dirt.
+QList<ScanStyle> grainStyles(const ScanStyle& base);
+
+// The scans a page is measured on: in each face, in each grain, with a set of traits that changes
+// from face to face, so that over three faces every page meets each of them: large type with tails
+// reaching down; a ring, wide rows and a large page number; a flower, tails, wider rows and a large
+// page number. The tilt changes with page and face.
+QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces);
 
 // A page picture made to look scanned, with the true place of every item on it: the page's hotspots
 // with their regions moved as the tilt moved the print (sizes kept).
@@ -29,6 +57,12 @@ struct ScannedPage
     QList<Hotspot> truth;
 };
 
+// How many of the true hotspots a suggestion gets right: a suggested region with the item's clip has
+// its centre in the true one, and a click on the true one's middle plays that clip (true hotspots
+// overlap, so another item's region may have its centre there too); a loudspeaker, which is seen and
+// not looked for, is right when the one with its clip stands within 8 units of its true place.
+int itemsRight(const QList<Hotspot>& suggested, const QList<Hotspot>& truth);
+
 // The Arabic text of every item, by clip id, from a table "clip<TAB>text" (data/items.tsv).
 QHash<QString, QString> readItemTexts(const QString& path);
 
@@ -37,8 +71,8 @@ QHash<QString, QString> readItemTexts(const QString& path);
 QStringList scanFonts();
 
 // Prints every item of the page under its hotspot (page 16.3: each verse beginning right of its
-// loudspeaker), inside a double frame with a page number and a drawing where the page has room, then tilts,
-// blurs, shades, soils and compresses the picture like a cheap scan.
+// loudspeaker), inside a double frame with a page number and a drawing where the page has room, with
+// the style's traits, then tilts, blurs, shades, soils and compresses the picture like a cheap scan.
 ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
                      const QHash<QString, QString>& items, const ScanStyle& style);
 

@@ -81,7 +81,8 @@ struct Decompressor
 
 // The two functions below call setjmp, so they hold no object with a destructor: longjmp would skip it.
 
-bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size)
+// atLeast empty: the whole picture; else the smallest libjpeg scale that keeps it at least that size.
+bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size, QSize atLeast)
 {
     j_decompress_ptr cinfo = &d.cinfo;
     if (setjmp(d.errors.jump) != 0)
@@ -94,6 +95,19 @@ bool readHeader(Decompressor& d, const unsigned char* data, unsigned long size)
         ERREXIT(cinfo, JERR_IMAGE_TOO_BIG);
     // libjpeg converts greyscale and YCbCr to RGB, but not CMYK or YCCK: those come out as CMYK.
     cinfo->out_color_space = d.isCmyk() ? JCS_CMYK : JCS_RGB;
+    if (!atLeast.isEmpty()) {
+        cinfo->mem->max_memory_to_use = maxReducedJpegWorkBytes;
+        cinfo->scale_denom = 8;
+        for (unsigned n = 1; n <= 8; ++n) {
+            cinfo->scale_num = n;
+            jpeg_calc_output_dimensions(cinfo);
+            if (cinfo->output_width >= unsigned(atLeast.width()) &&
+                cinfo->output_height >= unsigned(atLeast.height()))
+                break;
+        }
+    } else {
+        jpeg_calc_output_dimensions(cinfo);
+    }
     return true;
 }
 
@@ -146,27 +160,37 @@ bool readPixels(Decompressor& d, uchar* bits, qsizetype bytesPerLine)
     return true;
 }
 
-} // namespace
-
-LoadedPicture decodeJpeg(const QByteArray& bytes)
+LoadedPicture decode(const QByteArray& bytes, QSize atLeast)
 {
     Decompressor d;
     const auto jpegError = [&d] {
         return Error(QStringLiteral("PictureError"),
                      QStringLiteral("JPEG error #%1").arg(d.errors.pub.msg_code));
     };
-    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size()))
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), atLeast))
         throw jpegError();
     // The image is made between the two phases, outside any setjmp frame, once the header is trusted.
-    QImage image(int(d.cinfo.image_width), int(d.cinfo.image_height), QImage::Format_RGB888);
+    QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB888);
     if (image.isNull())
         throw Error(QStringLiteral("PictureError"),
                     QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
-                        .arg(d.cinfo.image_width)
-                        .arg(d.cinfo.image_height));
+                        .arg(d.cinfo.output_width)
+                        .arg(d.cinfo.output_height));
     if (!readPixels(d, image.bits(), image.bytesPerLine()))
         throw jpegError();
     return {std::move(image), d.errors.warnings};
+}
+
+} // namespace
+
+LoadedPicture decodeJpeg(const QByteArray& bytes)
+{
+    return decode(bytes, QSize());
+}
+
+LoadedPicture decodeJpegReduced(const QByteArray& bytes, QSize atLeast)
+{
+    return decode(bytes, atLeast.expandedTo(QSize(1, 1)));
 }
 
 } // namespace saboq

@@ -5,6 +5,7 @@
 #include "picture.h"
 
 #include <QByteArray>
+#include <QSize>
 
 namespace saboq {
 
@@ -25,5 +26,16 @@ inline constexpr quint64 maxJpegScanBlocks = 8 * 4 * maxJpegPixels / 64;
 // for the two limits). A fatal error once every row has been read is only a warning: the picture
 // is whole, what follows its data is not.
 LoadedPicture decodeJpeg(const QByteArray& bytes);
+
+// The libjpeg memory a reduced decode may take beyond its output picture: a progressive picture
+// keeps all its coefficients, two bytes each, whatever the output size.
+inline constexpr long maxReducedJpegWorkBytes = 256L * 1024 * 1024;
+
+// Decodes like decodeJpeg, but lets libjpeg scale the picture down while it decodes, by the smallest
+// of its factors n/8 (n from 1 to 8) that keeps the picture at least `atLeast` in both directions;
+// a picture no larger than that comes out whole. Only the output picture and libjpeg's own work
+// (at most maxReducedJpegWorkBytes, beyond which it is JERR_OUT_OF_MEMORY) take memory, so a huge
+// picture costs what its reduced size needs. Raises what decodeJpeg raises.
+LoadedPicture decodeJpegReduced(const QByteArray& bytes, QSize atLeast);
 
 } // namespace saboq

@@ -69,3 +69,27 @@ printf '\200<meta http-equiv="Content-Type" content="text/html; charset=windows-
 printf '\200<!-- <meta charset=utf-8> --><script>"<meta charset=utf-8>"</script><title>x</title><meta charset=bogus><meta charset="">' \
     >"$d/hidden.htm"
 printf '\377<p title="<meta charset=x>">\312\350</p>' >"$d/undeclared.htm"
+
+# Suggestion inputs: a page byte, a mode byte (even: a JPEG follows; odd: a raw picture's width and
+# height, two bytes each, then its pixel bytes, repeated), from a sample page that ./run draws (it
+# must have been built), cut at the top and the bottom, turned, and tiny, thin, blank, noisy and
+# large raw pictures.
+s=fuzz_suggest
+mkdir -p "$s"
+samplepages=../../../build/default/tools/samplepages/saboq-samplepages
+"$samplepages" ../../../data/hotspots.tsv ../../../data/items.tsv "$tmp/samples" >/dev/null
+page="$tmp/samples/Images/Muallim/04.1.jpeg"
+seed() { { printf "$2"; cat "$3"; } >"$s/$1"; }
+convert "$page" -resize 50% -strip -quality 30 "$tmp/page.jpeg"
+convert "$page" -rotate 2 -gravity south -crop 100%x70%+0+0 -resize 50% -strip -quality 30 "$tmp/top.jpeg"
+convert "$page" -rotate -2 -gravity north -crop 100%x70%+0+0 -resize 50% -strip -quality 30 "$tmp/bottom.jpeg"
+convert "$page" -rotate 90 -resize 40% -strip -quality 30 "$tmp/turned.jpeg"
+seed page.bin '\013\000' "$tmp/page.jpeg"
+seed cut-top.bin '\013\002' "$tmp/top.jpeg"
+seed cut-bottom.bin '\034\004' "$tmp/bottom.jpeg"
+seed turned.bin '\075\006' "$tmp/turned.jpeg"
+printf '\000\001\000\000\000\000\200' >"$s/tiny.bin"
+printf '\050\003\000\000\377\017\000\377' >"$s/one-by-n.bin"
+printf '\020\005\250\003\030\002' >"$s/blank.bin"
+{ printf '\021\007\000\002\100\001'; head -c 2048 /dev/urandom; } >"$s/noise.bin"
+printf '\022\201\100\037\100\037\377' >"$s/large.bin"
