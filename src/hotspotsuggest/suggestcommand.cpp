@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
@@ -199,7 +200,9 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
         LoadedPicture picture;
         const QString path = contentFile(folder, page->picturePath);
         try {
-            picture = loadPictureFile(path);
+            // Read at the suggestion's working size: a picture claiming 10000 x 10000 pixels costs no
+            // more than the page panel needs.
+            picture = loadPictureFileReduced(path, suggest::PageInk::kWorkingSize);
         } catch (const Error& e) {
             QFile file(path);
             const QByteArray head =

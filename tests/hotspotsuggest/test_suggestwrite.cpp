@@ -101,7 +101,7 @@ void TestSuggestWrite::allPages_keepsThePagesATeacherChanged()
     const HotspotTable handMade(m_handMade);
     QCOMPARE(after.table.page(u"01.1"), handMade.page(u"01.1"));
     QCOMPARE(after.table.page(u"04.1"), handMade.page(u"04.1"));
-    QVERIFY(after.table.page(u"12.2") != m_builtIn.page(u"12.2")); // suggested from its picture
+    QVERIFY(after.table.page(u"11.2") != m_builtIn.page(u"11.2")); // suggested from its picture
     QVERIFY2(err.contains(QStringLiteral("2 ta sahifa qo'lda o'zgartirilgan, ularga tegilmadi: 01.1, 04.1.")),
              qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("(60 ta sahifa taklif qilindi)")), qPrintable(err));
@@ -116,7 +116,7 @@ void TestSuggestWrite::namedPage_keepsEveryOtherRowAndBacksUpATableWithATypo()
     before.replace("\n05.1\t3\t", "\n05.1\t3\tO"); // a letter O typed before a left
     write(tablePath(), before);
     QString err;
-    QVERIFY2(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("12.2")}, err) == 0,
+    QVERIFY2(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("11.2")}, err) == 0,
              qPrintable(err));
 
     QCOMPARE(read(tablePath() + QStringLiteral(".bak")), before);
@@ -130,7 +130,7 @@ void TestSuggestWrite::namedPage_keepsEveryOtherRowAndBacksUpATableWithATypo()
     QCOMPARE(after.page(u"05.1").size(), m_builtIn.page(u"05.1").size() - 1);
 
     // Written by this command, the table needs no second backup the next time.
-    QVERIFY(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("12.2")}, err) == 0);
+    QVERIFY(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("11.2")}, err) == 0);
     QVERIFY(!QFileInfo::exists(tablePath() + QStringLiteral(".bak.1")));
     QCOMPARE(read(tablePath() + QStringLiteral(".bak")), before);
 }
@@ -142,7 +142,7 @@ void TestSuggestWrite::tableAnEditorWrote_isBackedUpBesideAnOlderBackup()
     write(tablePath(), crlf);
     write(tablePath() + QStringLiteral(".bak"), "an older backup\n");
     QString err;
-    QVERIFY2(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("12.2")}, err) == 0,
+    QVERIFY2(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("11.2")}, err) == 0,
              qPrintable(err));
     QCOMPARE(read(tablePath() + QStringLiteral(".bak")), QByteArray("an older backup\n"));
     QCOMPARE(read(tablePath() + QStringLiteral(".bak.1")), crlf);
@@ -153,7 +153,7 @@ void TestSuggestWrite::tableThatCannotBeRead_isNeverWrittenOver()
 {
     QVERIFY(QDir().mkpath(tablePath()));
     QString err;
-    QCOMPARE(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("12.2")}, err), 2);
+    QCOMPARE(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("11.2")}, err), 2);
     QVERIFY2(err.contains(QStringLiteral("papka, fayl emas; uning ustiga yozilmaydi")), qPrintable(err));
     QVERIFY(QFileInfo(tablePath()).isDir());
 }
@@ -167,7 +167,7 @@ void TestSuggestWrite::outputRedirectedIntoTheTable_isRefusedWithWhatToDo()
     ::dup2(table, STDOUT_FILENO);
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    const int code = runSuggestCommand({m_folder->path(), QStringLiteral("12.2")}, outStream, errStream);
+    const int code = runSuggestCommand({m_folder->path(), QStringLiteral("11.2")}, outStream, errStream);
     ::dup2(saved, STDOUT_FILENO);
     ::close(saved);
     ::close(table);

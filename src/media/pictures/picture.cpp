@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 
@@ -110,7 +111,9 @@ PictureDecoder pictureDecoderFor(const QString& extension)
     return nullptr;
 }
 
-LoadedPicture loadPictureFile(const QString& path)
+namespace {
+
+LoadedPicture loadPicture(const QString& path, std::optional<QSize> atLeast)
 {
     const QString extension = pictureExtension(path);
     const PictureDecoder decoder = pictureDecoderFor(extension);
@@ -121,7 +124,21 @@ LoadedPicture loadPictureFile(const QString& path)
     const QString shownPath = QDir::toNativeSeparators(QDir::cleanPath(absolutePath));
     // The file is closed before decoding starts.
     const QByteArray bytes = readWholeFile(absolutePath, shownPath);
+    if (atLeast && decoder == decodeJpegFile)
+        return decodeJpegReduced(bytes, *atLeast);
     return decoder(bytes, shownPath);
+}
+
+} // namespace
+
+LoadedPicture loadPictureFile(const QString& path)
+{
+    return loadPicture(path, std::nullopt);
+}
+
+LoadedPicture loadPictureFileReduced(const QString& path, QSize atLeast)
+{
+    return loadPicture(path, atLeast);
 }
 
 namespace {

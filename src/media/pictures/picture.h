@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace saboq {
@@ -31,6 +32,11 @@ PictureDecoder pictureDecoderFor(const QString& extension);
 // current directory; the extension chooses the decoder before any file is touched. The whole file
 // is read and closed before decoding. Raises Error("PictureError") on any failure.
 LoadedPicture loadPictureFile(const QString& path);
+
+// Loads like loadPictureFile, but a JPEG comes out reduced by libjpeg while it decodes, to no less
+// than atLeast in both directions: what a picture read at a fixed working size needs, whatever
+// size the file claims.
+LoadedPicture loadPictureFileReduced(const QString& path, QSize atLeast);
 
 // Loads a picture carried as a Qt resource (":/assets/x.jpg"), choosing the decoder by extension
 // like loadPictureFile. Raises Error("PictureError") on any failure.

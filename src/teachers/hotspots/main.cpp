@@ -1,8 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// saboq-hotspots [FOLDER]          the hotspot editor over a content folder (a chooser without one)
-// saboq-hotspots suggest FOLDER [PAGE...]   a whole geometry table on standard output
+// saboq-hotspots [FOLDER]                          the hotspot editor over a content folder (a chooser
+//                                                  without one)
+// saboq-hotspots suggest FOLDER [PAGE...]          a whole geometry table on standard output
+// saboq-hotspots suggest --write FOLDER [PAGE...]  the suggested pages written into the folder's table
 #include "editorwindow.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/sdlaudioservice.h"
