@@ -200,9 +200,10 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
         LoadedPicture picture;
         const QString path = contentFile(folder, page->picturePath);
         try {
-            // Read at the suggestion's working size: a picture claiming 10000 x 10000 pixels costs no
-            // more than the page panel needs.
-            picture = loadPictureFileReduced(path, suggest::PageInk::kWorkingSize);
+            // A scan up to four times the working size each way is read whole, as the editor reads it,
+            // so both suggest the same; a larger one (a picture claiming 10000 x 10000 pixels) is
+            // reduced by libjpeg while it decodes, and costs what that size needs.
+            picture = loadPictureFileReduced(path, suggest::PageInk::kWorkingSize * 4);
         } catch (const Error& e) {
             QFile file(path);
             const QByteArray head =
