@@ -30,25 +30,6 @@ struct Group
     int area = 0;
 };
 
-// The height of the page's print: two thirds of its ink lies in blobs no taller.
-int textHeight(const QList<InkBlob>& blobs)
-{
-    std::vector<std::pair<int, int>> heights;
-    long total = 0;
-    for (const InkBlob& b : blobs) {
-        heights.emplace_back(b.box.height(), b.area);
-        total += b.area;
-    }
-    std::sort(heights.begin(), heights.end());
-    long seen = 0;
-    for (const auto& [height, area] : heights) {
-        seen += area;
-        if (3 * seen >= 2 * total)
-            return std::max(height, 4);
-    }
-    return 20;
-}
-
 double gap(double lowEnd, double highStart)
 {
     return std::max(0.0, highStart - lowEnd);

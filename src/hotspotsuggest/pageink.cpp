@@ -334,4 +334,22 @@ QList<PageInk> readPageInkAt(const QImage& picture, const QList<double>& thresho
     return inks;
 }
 
+int textHeight(const QList<InkBlob>& blobs)
+{
+    std::vector<std::pair<int, int>> heights;
+    long total = 0;
+    for (const InkBlob& b : blobs) {
+        heights.emplace_back(b.box.height(), b.area);
+        total += b.area;
+    }
+    std::sort(heights.begin(), heights.end());
+    long seen = 0;
+    for (const auto& [height, area] : heights) {
+        seen += area;
+        if (3 * seen >= 2 * total)
+            return std::max(height, 4);
+    }
+    return 20;
+}
+
 } // namespace saboq::suggest

@@ -36,6 +36,10 @@ struct PageInk
 // it, tilt by the projection profile that gives the sharpest rows, blobs by 8-connected labelling.
 PageInk readPageInk(const QImage& picture);
 
+// The height of the page's print: two thirds of its ink lies in blobs no taller. Faces that set their
+// marks large and apart (Amiri) would pull a plain median down to the height of a mark.
+int textHeight(const QList<InkBlob>& blobs);
+
 // The same reading with the ink threshold scaled by each factor (1 is readPageInk's own): what
 // scans of the page with fainter or heavier print would give, for a reader that must not depend on
 // one threshold. The picture is prepared once for all of them.

@@ -59,26 +59,6 @@ Row rowOf(QList<Group> groups)
     return row;
 }
 
-// The height of the page's print: two thirds of its ink lies in blobs no taller. Faces that set their
-// marks large and apart (Amiri) would pull a plain median down to the height of a mark.
-int textHeight(const QList<InkBlob>& blobs)
-{
-    std::vector<std::pair<int, int>> heights;
-    long total = 0;
-    for (const InkBlob& b : blobs) {
-        heights.emplace_back(b.box.height(), b.area);
-        total += b.area;
-    }
-    std::sort(heights.begin(), heights.end());
-    long seen = 0;
-    for (const auto& [height, area] : heights) {
-        seen += area;
-        if (3 * seen >= 2 * total)
-            return std::max(height, 4);
-    }
-    return 20;
-}
-
 int boxDistance(const QRect& a, const QRect& b)
 {
     const int dx = std::max({0, a.left() - b.right(), b.left() - a.right()});

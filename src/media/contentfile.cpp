@@ -50,17 +50,6 @@ ContentFileFault faultOfMode(mode_t mode)
     return ContentFileFault::OtherKind;
 }
 
-// The system's text for an errno, without the trailing full stop or line break some locales add.
-QString systemText(int code)
-{
-    QString text = QString::fromLocal8Bit(std::strerror(code));
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 } // namespace
 
 QString ContentFileStatus::text() const
@@ -73,7 +62,7 @@ QString ContentFileStatus::text() const
     case ContentFileFault::None:
         return {};
     case ContentFileFault::Missing:
-        return systemText(systemError != 0 ? systemError : ENOENT);
+        return systemErrorText(systemError != 0 ? systemError : ENOENT);
     case ContentFileFault::DanglingLink:
         return QStringLiteral("a link to a file that does not exist");
     case ContentFileFault::Folder:
@@ -93,7 +82,7 @@ QString ContentFileStatus::text() const
         return QStringLiteral("more than %1 bytes, too large to read")
             .arg(QLocale(QLocale::English).toString(cap));
     case ContentFileFault::SystemError:
-        return systemText(systemError);
+        return systemErrorText(systemError);
     }
     return {};
 }
@@ -137,7 +126,7 @@ QString ContentFileStatus::textUz() const
         case EIO:
             return QStringLiteral("diskdan o'qishda xato");
         default:
-            return QStringLiteral("tizim xatosi: %1").arg(systemText(systemError));
+            return QStringLiteral("tizim xatosi: %1").arg(systemErrorText(systemError));
         }
     }
     return {};
@@ -247,6 +236,16 @@ ContentFileBytes readContentFile(const QString& path, qint64 cap)
         return tooLarge();
     bytes.truncate(used);
     return {bytes, {}};
+}
+
+QString systemErrorText(int code)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(code));
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 } // namespace saboq

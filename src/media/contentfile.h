@@ -42,6 +42,9 @@ struct ContentFileStatus
     QString textUz() const;
 };
 
+// The system's text for an errno, without the trailing full stop or line break some locales add.
+QString systemErrorText(int code);
+
 // A pipe, socket, device or other entry that is neither file nor folder (or a link to one).
 bool isSpecialFile(ContentFileFault fault);
 

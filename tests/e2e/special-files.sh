@@ -46,15 +46,6 @@ declare -A text=(
     [dangling-link]="mavjud bo'lmagan faylga havola"
     [folder]="papka, fayl emas"
 )
-# The checker's report is in Uzbek.
-declare -A textUz=(
-    [fifo]="nomli kanal (FIFO), fayl emas"
-    [endless-fifo]="nomli kanal (FIFO), fayl emas"
-    [socket]="soket, fayl emas"
-    [dev-zero]="belgili qurilmaga havola, fayl emas"
-    [dangling-link]="mavjud bo'lmagan faylga havola"
-    [folder]="papka, fayl emas"
-)
 kinds=(fifo endless-fifo socket dev-zero dangling-link folder)
 
 now() { date +%s%N; }
@@ -70,8 +61,8 @@ for kind in "${kinds[@]}"; do
     out=$(timeout 20 "$SABOQ_CHECK" "$folder" 2>/dev/null) || status=$?
     end=$(now)
     [[ $status == 1 ]] || fail "saboq-check with a $kind ended with exit code $status"
-    grep -qF "  ${textUz[$kind]}" <<<"$out" || fail "saboq-check with a $kind does not say '${textUz[$kind]}': $out"
-    row "$kind" saboq-check "$start" "$end" "exit 1, '${textUz[$kind]}'"
+    grep -qF "  ${text[$kind]}" <<<"$out" || fail "saboq-check with a $kind does not say '${text[$kind]}': $out"
+    row "$kind" saboq-check "$start" "$end" "exit 1, '${text[$kind]}'"
 
     start=$(now)
     status=0

@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace saboq {
 
@@ -53,17 +53,6 @@ constexpr RegistryEntry registry[] = {
 Error unknownExtension(const QString& extension)
 {
     return Error(pictureErrorKind(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
-}
-
-// The OS's text for an errno, without the trailing full stop or line break some locales add.
-QString systemErrorText(int code)
-{
-    QString text = QString::fromLocal8Bit(std::strerror(code));
-    qsizetype end = text.size();
-    while (end > 0 && (text[end - 1].isSpace() || text[end - 1] == u'.'))
-        --end;
-    text.truncate(end);
-    return text;
 }
 
 Error fileError(const char* what, const QString& shownPath, int code)
