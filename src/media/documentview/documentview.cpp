@@ -42,6 +42,9 @@ constexpr int kHeapTrimDelayMs = 250;
 // page can say whether anything in it may still sound.
 const QString kSoundWatch = QStringLiteral(R"(
 (() => {
+    // The engine may run a creation script twice in one document: watch once.
+    if (window.__saboqKeeps)
+        return;
     const played = new Set(), sources = new Set();
     const play = HTMLMediaElement.prototype.play;
     HTMLMediaElement.prototype.play = function () { played.add(this); return play.apply(this, arguments); };
