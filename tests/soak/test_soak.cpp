@@ -44,7 +44,9 @@ constexpr quint64 kDefaultSeed = 20250101;
 // - resident memory, after malloc_trim: a leak of 1 KB per event is 15 MB over the default run,
 //   against the few MB the allocator's arenas and Qt's caches move by. With web views the web
 //   engine's browser side lives in this process too and moves by a few tens of MB as pages are
-//   discarded and made again, so the program's own leaks are the widgets-only run's to catch;
+//   discarded and made again (more since documents are served by the program's own scheme and a
+//   page is asked before it is released: 15 to 34 MB measured over the default run, flattening),
+//   so the program's own leaks are the widgets-only run's to catch;
 // - the helpers' memory: the shared renderer's heap moves by a few tens of MB with the documents
 //   it has shown, a page kept per click would be hundreds;
 // - file descriptors: one clip open per player, every picture closed before decoding; the web
@@ -52,7 +54,7 @@ constexpr quint64 kDefaultSeed = 20250101;
 // - threads: the web engine's thread pool grows with its work and gives threads back only after
 //   they have idled a while; a thread per click would be thousands.
 constexpr qint64 kResidentSlackKb = 8 * 1024;
-constexpr qint64 kResidentSlackWithWebKb = 32 * 1024;
+constexpr qint64 kResidentSlackWithWebKb = 48 * 1024;
 constexpr qint64 kHelpersSlackKb = 32 * 1024;
 constexpr int kDescriptorSlack = 8;
 constexpr int kThreadSlack = 16;
