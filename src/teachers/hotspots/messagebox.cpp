@@ -59,6 +59,17 @@ public:
     }
 };
 
+// A dialog of the tools' own, titled like their boxes, with its text on top; the caller adds the rest.
+QVBoxLayout* startDialog(QDialog& dialog, const QString& text)
+{
+    dialog.setWindowTitle(kTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    return layout;
+}
+
 } // namespace
 
 void MessageBox::prepareChooser(QFileDialog& chooser)
@@ -115,11 +126,7 @@ void MessageBox::list(QWidget* parent, const QString& text, const QStringList& l
     if (std::exchange(g_nextAnswer, QMessageBox::NoButton) != QMessageBox::NoButton || g_answerUnexpected)
         return;
     QDialog dialog(parent);
-    dialog.setWindowTitle(kTitle);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(text, &dialog);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    QVBoxLayout* layout = startDialog(dialog, text);
     auto* items = new QListWidget(&dialog);
     items->setObjectName(QStringLiteral("lines"));
     items->addItems(lines);
@@ -165,11 +172,7 @@ bool MessageBox::askSuggestAll(QWidget* parent, SuggestAllChoice* choice)
     if (g_answerUnexpected)
         return false;
     QDialog dialog(parent);
-    dialog.setWindowTitle(kTitle);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* label = new QLabel(text, &dialog);
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    QVBoxLayout* layout = startDialog(dialog, text);
     auto* handChanged =
         new QCheckBox(QStringLiteral("Qo'lda o'zgartirilgan sahifalarni ham qayta taklif qilish"), &dialog);
     auto* fitting = new QCheckBox(QStringLiteral("Rasmga mos sahifalarni ham qayta taklif qilish"), &dialog);
