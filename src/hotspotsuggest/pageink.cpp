@@ -23,27 +23,62 @@ struct Grey
     int at(int x, int y) const { return v[std::size_t(y) * width + x]; }
 };
 
-// A picture far larger than the working size is first averaged down a line at a time, by whole
-// blocks of pixels, to at most twice that size, so that no copy of it at full size is ever made.
+// The first n pixels of line y of a picture in grey, weighted as qGray weighs them. The decoder's
+// and the screen's formats are read directly; Qt's own conversion to grey goes through a colour
+// transform that costs more than the rest of the page's reading.
+void greyLine(const QImage& picture, int y, int n, uchar* out)
+{
+    const uchar* in = picture.constScanLine(y);
+    switch (picture.format()) {
+    case QImage::Format_Grayscale8:
+        std::copy(in, in + n, out);
+        return;
+    case QImage::Format_RGB888:
+        for (int x = 0; x < n; ++x, in += 3)
+            out[x] = uchar((in[0] * 11 + in[1] * 16 + in[2] * 5) / 32);
+        return;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: {
+        const auto* pixels = reinterpret_cast<const QRgb*>(in);
+        for (int x = 0; x < n; ++x)
+            out[x] = uchar(qGray(pixels[x]));
+        return;
+    }
+    default: {
+        const QImage line = picture.copy(0, y, n, 1).convertToFormat(QImage::Format_RGB32);
+        const auto* pixels = reinterpret_cast<const QRgb*>(line.constScanLine(0));
+        for (int x = 0; x < n; ++x)
+            out[x] = uchar(qGray(pixels[x]));
+    }
+    }
+}
+
+// The picture in grey. One far larger than the working size is first averaged down a line at a
+// time, by whole blocks of pixels, to at most twice that size, so that no copy of it at full size
+// is ever made.
 QImage reducedGrey(const QImage& picture)
 {
     const int w = picture.width(), h = picture.height();
     const int fx = std::max(1, w / (2 * PageInk::kWorkingSize.width()));
     const int fy = std::max(1, h / (2 * PageInk::kWorkingSize.height()));
-    if (fx == 1 && fy == 1)
-        return picture.convertToFormat(QImage::Format_Grayscale8);
     const int rw = w / fx, rh = h / fy;
     QImage reduced(rw, rh, QImage::Format_Grayscale8);
     if (reduced.isNull())
         return reduced;
+    if (fx == 1 && fy == 1) {
+        for (int y = 0; y < h; ++y)
+            greyLine(picture, y, w, reduced.scanLine(y));
+        return reduced;
+    }
     std::vector<int> sums(std::size_t(rw), 0);
+    std::vector<uchar> line(std::size_t(rw) * fx);
     for (int ry = 0; ry < rh; ++ry) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int y = ry * fy; y < (ry + 1) * fy; ++y) {
-            const QImage line = picture.copy(0, y, rw * fx, 1).convertToFormat(QImage::Format_Grayscale8);
-            const uchar* in = line.constScanLine(0);
+            greyLine(picture, y, rw * fx, line.data());
             for (int x = 0; x < rw * fx; ++x)
-                sums[std::size_t(x / fx)] += in[x];
+                sums[std::size_t(x / fx)] += line[std::size_t(x)];
         }
         uchar* out = reduced.scanLine(ry);
         for (int x = 0; x < rw; ++x)
@@ -52,10 +87,89 @@ QImage reducedGrey(const QImage& picture)
     return reduced;
 }
 
+// For each pixel of a line `to` long, the pixels of a line `from` long (from >= to) that it covers,
+// with their shares of it in 1/4096ths, so that a reduction averages every source pixel it covers.
+struct Taps
+{
+    std::vector<int> first, count, weight; // weight: stride entries for each target pixel
+    int stride = 0;
+};
+
+Taps areaTaps(int from, int to)
+{
+    Taps taps;
+    const double scale = double(from) / to;
+    taps.stride = int(std::ceil(scale)) + 1;
+    taps.first.resize(std::size_t(to));
+    taps.count.resize(std::size_t(to));
+    taps.weight.assign(std::size_t(to) * taps.stride, 0);
+    for (int o = 0; o < to; ++o) {
+        const double a = o * scale, b = std::min((o + 1) * scale, double(from));
+        const int i0 = int(a), i1 = std::min(int(std::ceil(b)), from);
+        int* w = &taps.weight[std::size_t(o) * taps.stride];
+        int sum = 0, largest = 0;
+        for (int i = i0; i < i1; ++i) {
+            const double overlap = std::min(b, i + 1.0) - std::max(a, double(i));
+            w[i - i0] = int(std::lround(overlap / scale * 4096));
+            sum += w[i - i0];
+            if (w[i - i0] > w[largest])
+                largest = i - i0;
+        }
+        w[largest] += 4096 - sum;
+        taps.first[std::size_t(o)] = i0;
+        taps.count[std::size_t(o)] = i1 - i0;
+    }
+    return taps;
+}
+
+// A grey picture at least as large as the working size each way, averaged down to it.
+Grey areaReduced(const QImage& grey, QSize size)
+{
+    const int sw = grey.width(), sh = grey.height(), tw = size.width(), th = size.height();
+    const Taps across = areaTaps(sw, tw), down = areaTaps(sh, th);
+    // Each line reduced across first, in sixteenths of a grey level. Every target pixel takes the
+    // same number of taps, the ones past its span weighing nothing, so the loops have no branches.
+    const int n = across.stride;
+    std::vector<int> lines(std::size_t(sh) * tw);
+    for (int y = 0; y < sh; ++y) {
+        const uchar* in = grey.constScanLine(y);
+        int* out = &lines[std::size_t(y) * tw];
+        for (int o = 0; o < tw; ++o) {
+            const int first = std::min(across.first[std::size_t(o)], sw - n);
+            const int shift = across.first[std::size_t(o)] - first;
+            const int* w = &across.weight[std::size_t(o) * n];
+            int sum = 0;
+            for (int i = shift; i < n; ++i)
+                sum += w[i - shift] * in[first + i];
+            out[o] = (sum + 128) >> 8;
+        }
+    }
+    Grey g{tw, th, std::vector<int>(std::size_t(tw) * th)};
+    std::vector<int> sums(static_cast<std::size_t>(tw));
+    for (int o = 0; o < th; ++o) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int* w = &down.weight[std::size_t(o) * down.stride];
+        for (int i = 0; i < down.count[std::size_t(o)]; ++i) {
+            const int* line = &lines[std::size_t(down.first[std::size_t(o)] + i) * tw];
+            const int weight = w[i];
+            for (int x = 0; x < tw; ++x)
+                sums[std::size_t(x)] += weight * line[x];
+        }
+        int* out = &g.v[std::size_t(o) * tw];
+        for (int x = 0; x < tw; ++x)
+            out[x] = (sums[std::size_t(x)] + 32768) >> 16;
+    }
+    return g;
+}
+
 Grey workingGrey(const QImage& picture)
 {
-    const QImage grey =
-        reducedGrey(picture).scaled(PageInk::kWorkingSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage reduced = reducedGrey(picture);
+    const QSize size = PageInk::kWorkingSize;
+    if (reduced.width() >= size.width() && reduced.height() >= size.height())
+        return areaReduced(reduced, size);
+    // A small picture is stretched up smoothly.
+    const QImage grey = reduced.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     Grey g{grey.width(), grey.height(), {}};
     g.v.resize(std::size_t(g.width) * g.height);
     for (int y = 0; y < g.height; ++y) {
@@ -114,19 +228,29 @@ Grey paperTone(const Grey& g)
     };
     block = filtered(filtered(block, true), false);
 
+    // Bilinear between the blocks' centres: down each column of blocks first, then along the line.
     Grey tone{g.width, g.height, std::vector<int>(g.v.size())};
+    std::vector<int> x0s(std::size_t(g.width)), x1s(std::size_t(g.width));
+    std::vector<double> wxs(std::size_t(g.width));
+    for (int x = 0; x < g.width; ++x) {
+        const double fx = std::clamp((x + 0.5) / kBlock - 0.5, 0.0, gw - 1.0);
+        x0s[std::size_t(x)] = int(fx);
+        x1s[std::size_t(x)] = std::min(int(fx) + 1, gw - 1);
+        wxs[std::size_t(x)] = fx - int(fx);
+    }
+    std::vector<double> column(static_cast<std::size_t>(gw));
     for (int y = 0; y < g.height; ++y) {
         const double fy = std::clamp((y + 0.5) / kBlock - 0.5, 0.0, gh - 1.0);
         const int y0 = int(fy), y1 = std::min(y0 + 1, gh - 1);
+        const double wy = fy - y0;
+        for (int bx = 0; bx < gw; ++bx)
+            column[std::size_t(bx)] =
+                block[std::size_t(y0) * gw + bx] * (1 - wy) + block[std::size_t(y1) * gw + bx] * wy;
+        int* out = &tone.v[std::size_t(y) * g.width];
         for (int x = 0; x < g.width; ++x) {
-            const double fx = std::clamp((x + 0.5) / kBlock - 0.5, 0.0, gw - 1.0);
-            const int x0 = int(fx), x1 = std::min(x0 + 1, gw - 1);
-            const double wx = fx - x0, wy = fy - y0;
-            const double top =
-                block[std::size_t(y0) * gw + x0] * (1 - wx) + block[std::size_t(y0) * gw + x1] * wx;
-            const double bottom =
-                block[std::size_t(y1) * gw + x0] * (1 - wx) + block[std::size_t(y1) * gw + x1] * wx;
-            tone.v[std::size_t(y) * g.width + x] = int(top * (1 - wy) + bottom * wy);
+            const double wx = wxs[std::size_t(x)];
+            out[x] = int(column[std::size_t(x0s[std::size_t(x)])] * (1 - wx) +
+                         column[std::size_t(x1s[std::size_t(x)])] * wx);
         }
     }
     return tone;
@@ -141,8 +265,11 @@ std::vector<int> darkness(const Grey& g, const Grey& tone)
     for (int y = 0; y < h; ++y) {
         const int* in = &g.v[std::size_t(y) * w];
         int* out = &rows[std::size_t(y) * w];
-        for (int x = 0; x < w; ++x)
-            out[x] = in[std::max(x - 1, 0)] + in[x] + in[std::min(x + 1, w - 1)];
+        out[0] = in[0] + in[0] + in[std::min(1, w - 1)];
+        for (int x = 1; x + 1 < w; ++x)
+            out[x] = in[x - 1] + in[x] + in[x + 1];
+        if (w > 1)
+            out[w - 1] = in[w - 2] + in[w - 1] + in[w - 1];
     }
     std::vector<int> d(g.v.size());
     for (int y = 0; y < h; ++y) {
@@ -267,7 +394,10 @@ PageInk inkAbove(const std::vector<int>& d, int w, int h, int threshold)
         const int edge = std::min({b.left(), b.top(), w - 1 - b.right(), h - 1 - b.bottom()});
         const bool frameCrumb = edge < 12 * PageInk::kPixelsPerUnit && longer >= 4 * shorter &&
                                 shorter <= 5 * PageInk::kPixelsPerUnit;
-        kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner && !frameCrumb;
+        // A broken corner of the frame: two thin arms meeting, their ink a sliver of their box.
+        const bool frameCorner = edge < 12 * PageInk::kPixelsPerUnit &&
+                                 longer >= 30 * PageInk::kPixelsPerUnit && areas[i] * 8 < b.width() * b.height();
+        kept[i] = areas[i] >= 3 && !spansPage && !rule && !corner && !frameCrumb && !frameCorner;
     }
 
     std::vector<InkPixel> pixels;

@@ -132,6 +132,37 @@ QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
     return letters;
 }
 
+// A page number centred at the page's foot or head, standing alone at its height: left out, or it
+// would part the items of the row beside it (it may stand in the gap between two verses).
+void dropPageNumber(QList<Group>& groups, int height)
+{
+    const int w = PageInk::kWorkingSize.width(), h = PageInk::kWorkingSize.height();
+    for (const bool foot : {true, false}) {
+        QList<qsizetype> number;
+        QRect box;
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const QRect& g = groups[i].box;
+            const bool centred = std::abs(g.center().x() - w / 2) * 100 <= w * 6;
+            const bool atEdge = foot ? g.top() * 10 >= h * 9 : g.bottom() * 10 <= h;
+            if (centred && atEdge)
+                number.append(i), box = box.united(g);
+        }
+        if (number.isEmpty() || box.width() > 36 * kPx)
+            continue;
+        const bool alone = std::none_of(groups.begin(), groups.end(), [&](const Group& g) {
+            if (box.contains(g.box))
+                return false;
+            const int overlap = std::min(g.core.bottom(), box.bottom()) - std::max(g.core.top(), box.top());
+            const int apart = std::max({0, g.box.left() - box.right(), box.left() - g.box.right()});
+            return overlap * 10 >= box.height() * 3 && apart < 2 * height;
+        });
+        if (!alone)
+            continue;
+        for (qsizetype k = number.size() - 1; k >= 0; --k)
+            groups.removeAt(number[k]);
+    }
+}
+
 // Print lines, top to bottom: groups that share enough of their height.
 QList<Row> printLines(QList<Group> groups, int height)
 {
@@ -452,6 +483,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
     const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const int height = textHeight(ink.blobs);
     QList<Group> groups = letterGroups(ink.blobs, height);
+    dropPageNumber(groups, height);
     if (groups.isEmpty())
         groups.append(
             Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
@@ -619,15 +651,17 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const QList<QStringList> expected = expectedClipRows(pageId);
     if (expected.isEmpty())
         return {{}, {QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId)}};
-    // The page read again as fainter and as heavier print: a reading that changes with them, or that
-    // they make unreadable, would change with the next scan's grain too, so it is not vouched for.
+    // The page read again as fainter and as heavier print: a reading whose places move with them would
+    // move with the next scan's grain too, so it is not vouched for. What those readings doubt of
+    // their own (a gap that parts items narrowly, a crumb that grew into a letter) does not count
+    // while they put every item in the same place.
     const QList<PageInk> inks = suggest::readPageInkAt(picture, {1.0, 0.7, 1.4});
     PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected);
     if (!result.problems.isEmpty())
         return result;
     for (qsizetype i = 1; i < inks.size(); ++i) {
         const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected);
-        if (!other.problems.isEmpty() || !samePlaces(result, other)) {
+        if (!samePlaces(result, other)) {
             result.problems << QStringLiteral(
                 "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "
                 "Joylarni ko'zdan kechiring.");
