@@ -356,6 +356,93 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
     return rows;
 }
 
+// The print parted into exactly `wanted` rows by the height of each letter's body, its top and
+// a letter's height below it (a tail reaching toward the next row leaves it where it stands): first
+// at the widest gaps between those heights, then each letter moved to the row whose middle is
+// nearest until none moves. Lines far lighter than the rest and crumbs are left out as bandsByProfile
+// leaves them, the crumbs then joining the nearest row.
+QList<Row> rowsByClusters(const QList<Row>& lines, int wanted, int height)
+{
+    std::vector<int> lineAreas;
+    for (const Row& r : lines)
+        lineAreas.push_back(r.area);
+    std::sort(lineAreas.begin(), lineAreas.end());
+    const int median = lineAreas.empty() ? 0 : lineAreas[lineAreas.size() / 2];
+    QList<Group> groups;
+    for (const Row& r : lines)
+        if (r.area * 5 >= median)
+            groups += r.groups;
+    if (groups.size() < wanted || wanted < 1)
+        return {};
+    std::vector<int> areas;
+    for (const Group& g : groups)
+        areas.push_back(g.area);
+    std::sort(areas.begin(), areas.end());
+    const int typical = areas[areas.size() / 2];
+    QList<Group> letters, crumbs;
+    for (const Group& g : groups)
+        (g.area * 5 < typical ? crumbs : letters).append(g);
+    if (letters.size() < wanted)
+        return {};
+    auto body = [&](const Group& g) { return g.core.top() + std::min(g.core.height(), height) / 2.0; };
+    std::sort(letters.begin(), letters.end(), [&](const Group& a, const Group& b) { return body(a) < body(b); });
+
+    std::vector<int> starts{0}; // the first letter of each row, in body order
+    {
+        std::vector<std::pair<double, int>> gaps;
+        for (qsizetype i = 1; i < letters.size(); ++i)
+            gaps.emplace_back(body(letters[i]) - body(letters[i - 1]), int(i));
+        std::sort(gaps.begin(), gaps.end(), std::greater<>());
+        for (int k = 0; k + 1 < wanted; ++k)
+            starts.push_back(gaps[std::size_t(k)].second);
+        std::sort(starts.begin(), starts.end());
+    }
+    std::vector<int> rowOfLetter(std::size_t(letters.size()));
+    for (std::size_t r = 0; r < starts.size(); ++r)
+        for (int i = starts[r]; i < (r + 1 < starts.size() ? starts[r + 1] : int(letters.size())); ++i)
+            rowOfLetter[std::size_t(i)] = int(r);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<double> sum(std::size_t(wanted), 0.0), weight(std::size_t(wanted), 0.0);
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            sum[std::size_t(rowOfLetter[std::size_t(i)])] += body(letters[i]) * letters[i].area;
+            weight[std::size_t(rowOfLetter[std::size_t(i)])] += letters[i].area;
+        }
+        if (std::find(weight.begin(), weight.end(), 0.0) != weight.end())
+            return {};
+        bool moved = false;
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            int best = 0;
+            for (int r = 1; r < wanted; ++r)
+                if (std::abs(body(letters[i]) - sum[std::size_t(r)] / weight[std::size_t(r)]) <
+                    std::abs(body(letters[i]) - sum[std::size_t(best)] / weight[std::size_t(best)]))
+                    best = r;
+            moved = moved || best != rowOfLetter[std::size_t(i)];
+            rowOfLetter[std::size_t(i)] = best;
+        }
+        if (!moved)
+            break;
+    }
+    QList<QList<Group>> bands(wanted);
+    for (qsizetype i = 0; i < letters.size(); ++i)
+        bands[rowOfLetter[std::size_t(i)]].append(letters[i]);
+    for (const auto& band : bands)
+        if (band.isEmpty())
+            return {};
+    QList<Row> rows;
+    for (const auto& band : bands)
+        rows.append(rowOf(band));
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.box.top() < b.box.top(); });
+    for (const Group& c : crumbs) {
+        qsizetype best = 0;
+        for (qsizetype r = 1; r < rows.size(); ++r)
+            if (std::abs(rows[r].box.center().y() - c.core.center().y()) <
+                std::abs(rows[best].box.center().y() - c.core.center().y()))
+                best = r;
+        rows[best] = rowOf(rows[best].groups + QList<Group>{c});
+    }
+    return rows;
+}
+
 // Cuts a line into exactly `wanted` pieces, left to right, at its widest gaps; a piece too few is
 // made by halving the widest piece. found is what the gaps alone suggest, for the teacher.
 QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
@@ -509,10 +596,12 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
         };
         const QList<Row> joined = fitRows(rows, wantedRows);
         const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
-        const bool takeCut = misfits(cut) < misfits(joined);
+        const QList<Row> clustered = rowsByClusters(rows, wantedRows, height);
+        const int joinedOff = misfits(joined), cutOff = misfits(cut), clusteredOff = misfits(clustered);
+        const int fewest = std::min({joinedOff, cutOff, clusteredOff});
         // The count of lines as found tells the teacher more, but only where the rows came out wrong;
         // a line far lighter than the others (a page number, a drawing's edge) is not counted.
-        if (std::min(misfits(cut), misfits(joined)) > 0) {
+        if (fewest > 0) {
             std::vector<int> areas;
             for (const Row& r : rows)
                 areas.push_back(r.area);
@@ -525,7 +614,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
                                        .arg(found)
                                        .arg(wantedRows);
         }
-        rows = takeCut ? cut : joined;
+        rows = joinedOff == fewest ? joined : cutOff == fewest ? cut : clustered;
     }
     rows = fitRows(rows, wantedRows);
     while (rows.size() < wantedRows) // a page without print: bands down the page
