@@ -720,16 +720,28 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
     return result;
 }
 
-// Whether two suggestions for a page put every item in the same place: each region's centre lies
-// in the other's region of the same list position.
-bool samePlaces(const PageSuggestion& a, const PageSuggestion& b)
+// Whether a reading of the page as heavier (or fainter) print puts every item where the page's own
+// reading does. Heavier print adds faint ink that reading rightly leaves out (a speck beside an
+// item, an ornament's fine lines), fainter print loses some it rightly keeps, so a region may grow
+// with heavier print and shrink with fainter: the places agree when each region's centre lies in
+// the other's region of the same list position, or when the smaller of the two lies inside the
+// larger with its centre and the larger is the heavier reading's.
+bool samePlaces(const PageSuggestion& own, const PageSuggestion& other, bool otherHeavier)
 {
-    if (a.hotspots.size() != b.hotspots.size())
+    if (own.hotspots.size() != other.hotspots.size())
         return false;
-    for (qsizetype i = 0; i < a.hotspots.size(); ++i)
-        if (!a.hotspots[i].region.contains(b.hotspots[i].region.center()) ||
-            !b.hotspots[i].region.contains(a.hotspots[i].region.center()))
+    for (qsizetype i = 0; i < own.hotspots.size(); ++i) {
+        const QRect& a = own.hotspots[i].region;
+        const QRect& b = other.hotspots[i].region;
+        if (a.contains(b.center()) && b.contains(a.center()))
+            continue;
+        const QRect& heavier = otherHeavier ? b : a;
+        const QRect& fainter = otherHeavier ? a : b;
+        if (!heavier.contains(fainter.center()) ||
+            heavier.intersected(fainter).width() * heavier.intersected(fainter).height() * 10 <
+                fainter.width() * fainter.height() * 9)
             return false;
+    }
     return true;
 }
 
@@ -744,13 +756,14 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     // move with the next scan's grain too, so it is not vouched for. What those readings doubt of
     // their own (a gap that parts items narrowly, a crumb that grew into a letter) does not count
     // while they put every item in the same place.
-    const QList<PageInk> inks = suggest::readPageInkAt(picture, {1.0, 0.7, 1.4});
+    const QList<double> factors{1.0, 0.7, 1.4}; // a lower ink threshold reads heavier print
+    const QList<PageInk> inks = suggest::readPageInkAt(picture, factors);
     PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected);
     if (!result.problems.isEmpty())
         return result;
     for (qsizetype i = 1; i < inks.size(); ++i) {
         const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected);
-        if (!samePlaces(result, other)) {
+        if (!samePlaces(result, other, factors[i] < 1)) {
             result.problems << QStringLiteral(
                 "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "
                 "Joylarni ko'zdan kechiring.");
