@@ -443,6 +443,58 @@ QList<Row> rowsByClusters(const QList<Row>& lines, int wanted, int height)
     return rows;
 }
 
+// The pieces of a line, left to right, joined into exactly `wanted` items of widths as alike as the
+// gaps allow: least squares of each item's width from the mean item width, by dynamic programming
+// over where each item ends; of two ways alike within a twentieth, the one with the wider gaps.
+QList<QRect> evenItems(const QList<QRect>& pieces, int wanted)
+{
+    const int n = int(pieces.size());
+    if (n <= wanted || wanted < 2)
+        return pieces;
+    std::vector<int> gaps(std::size_t(n), 0); // gaps[i]: before piece i
+    for (int i = 1; i < n; ++i)
+        gaps[std::size_t(i)] = std::max(0, pieces[i].left() - pieces[i - 1].right());
+    std::vector<int> ranked(gaps.begin() + 1, gaps.end());
+    std::sort(ranked.begin(), ranked.end(), std::greater<>());
+    long chosenGaps = 0;
+    for (int k = 0; k + 1 < wanted; ++k)
+        chosenGaps += ranked[std::size_t(k)];
+    const double mean =
+        std::max(1.0, double(pieces.last().right() - pieces.first().left() + 1 - chosenGaps) / wanted);
+    const double widest = std::max(1, ranked.front());
+    // cost[k][i]: the first i pieces as k items; the gaps taken are credited a little.
+    constexpr double kUnset = 1e300;
+    std::vector<std::vector<double>> cost(std::size_t(wanted + 1), std::vector<double>(std::size_t(n + 1), kUnset));
+    std::vector<std::vector<int>> from(std::size_t(wanted + 1), std::vector<int>(std::size_t(n + 1), -1));
+    cost[0][0] = 0;
+    for (int k = 1; k <= wanted; ++k) {
+        for (int i = k; i <= n - (wanted - k); ++i) {
+            for (int j = k - 1; j < i; ++j) {
+                if (cost[std::size_t(k - 1)][std::size_t(j)] >= kUnset)
+                    continue;
+                const double width = pieces[i - 1].right() - pieces[j].left() + 1;
+                const double off = (width - mean) / mean;
+                const double credit = j > 0 ? 0.05 * gaps[std::size_t(j)] / widest : 0.0;
+                const double total = cost[std::size_t(k - 1)][std::size_t(j)] + off * off - credit;
+                if (total < cost[std::size_t(k)][std::size_t(i)])
+                    cost[std::size_t(k)][std::size_t(i)] = total, from[std::size_t(k)][std::size_t(i)] = j;
+            }
+        }
+    }
+    if (cost[std::size_t(wanted)][std::size_t(n)] >= kUnset)
+        return pieces;
+    QList<QRect> items;
+    for (int k = wanted, i = n; k > 0; --k) {
+        const int j = from[std::size_t(k)][std::size_t(i)];
+        QRect item;
+        for (int p = j; p < i; ++p)
+            item = item.united(pieces[p]);
+        items.prepend(item);
+        i = j;
+    }
+    return items;
+}
+
 // Cuts a line into exactly `wanted` pieces, left to right, at its widest gaps; a piece too few is
 // made by halving the widest piece. found is what the gaps alone suggest, for the teacher.
 QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
@@ -503,6 +555,11 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
             found = clear + 1;
     }
 
+    // Where the gaps do not tell the items apart, the row is read as items of like width, as the
+    // primer sets a row of letters or syllables: of the ways to join the pieces into `wanted` items,
+    // the one whose widths vary least, wider gaps breaking a tie. The page stays marked for a look.
+    if (pieces.size() > wanted && found != wanted && wanted >= 2)
+        pieces = evenItems(pieces, int(wanted));
     while (pieces.size() > wanted) {
         qsizetype join = 1;
         int smallest = INT_MAX;
