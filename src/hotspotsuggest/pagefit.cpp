@@ -3,6 +3,7 @@
 #include "hotspotsuggest/pagefit.h"
 
 #include "hotspotsuggest/pageink.h"
+#include "hotspotsuggest/pageprint.h"
 #include "primerdata/geometryrules.h"
 
 #include <QHash>
@@ -47,74 +48,13 @@ double area(const QRectF& r)
     return r.isEmpty() ? 0.0 : r.width() * r.height();
 }
 
-// The print of the page as letters with their marks. Drawings (taller than any letter, or wide open
-// outlines) and marks far from every letter (specks, crumbs of an ornament) are no print.
-QList<Group> printGroups(const QList<InkBlob>& blobs, int height, QList<InkBlob>& ink)
+// The print of the page as letters with their marks, and the blobs it holds.
+QList<Group> printGroups(const QList<InkBlob>& blobs, int height, QList<InkBlob>& print)
 {
-    QList<Group> letters;
-    QList<InkBlob> marks;
-    for (const InkBlob& b : blobs) {
-        const int w = b.box.width(), h = b.box.height();
-        const bool square = std::abs(w - h) * 25 <= std::max(w, h);
-        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
-        // What is left of a frame line along the page's edge.
-        const int edge =
-            std::min({b.box.left(), b.box.top(), PageInk::kWorkingSize.width() - 1 - b.box.right(),
-                      PageInk::kWorkingSize.height() - 1 - b.box.bottom()});
-        const bool frameCrumb = edge < 10 * kPx && std::max(w, h) >= 3 * std::min(w, h);
-        if (h * 2 > 5 * height || sketch || frameCrumb)
-            continue;
-        ink.append(b);
-        if (std::max(w, h) * 20 >= height * 9)
-            letters.append(Group{QRectF(b.box), QRectF(b.box), b.area});
-        else
-            marks.append(b);
-    }
-    QList<InkBlob> orphans;
-    for (const InkBlob& m : marks) {
-        qsizetype best = -1;
-        double bestDistance = height * 0.8;
-        for (qsizetype i = 0; i < letters.size(); ++i) {
-            const double distance = boxDistance(QRectF(m.box), letters[i].box);
-            if (distance <= bestDistance)
-                bestDistance = distance, best = i;
-        }
-        if (best >= 0) {
-            letters[best].box = letters[best].box.united(QRectF(m.box));
-            letters[best].area += m.area;
-        } else {
-            orphans.append(m);
-        }
-    }
-    if (letters.isEmpty())
-        return letters;
-    // Small letters standing alone (ه, د with their marks) hold a fair share of a letter's ink and are
-    // not thin; specks and crumbs are thin or light.
-    std::vector<int> areas;
-    for (const Group& g : letters)
-        areas.push_back(g.area);
-    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const int typical = areas[areas.size() / 2];
-    while (!orphans.isEmpty()) {
-        QList<InkBlob> cluster{orphans.takeLast()};
-        for (qsizetype c = 0; c < cluster.size(); ++c)
-            for (qsizetype i = orphans.size() - 1; i >= 0; --i)
-                if (boxDistance(QRectF(cluster[c].box), QRectF(orphans[i].box)) * 2 < height)
-                    cluster.append(orphans.takeAt(i));
-        Group group;
-        int largest = 0;
-        for (const InkBlob& b : cluster) {
-            group.box = group.box.united(QRectF(b.box));
-            group.area += b.area;
-            if (b.area > largest)
-                largest = b.area, group.core = QRectF(b.box);
-        }
-        const double w = group.box.width(), h = group.box.height();
-        if (std::max(w, h) * 10 >= height * 3 && std::min(w, h) * 5 >= height &&
-            group.area * (cluster.size() >= 2 ? 4 : 3) >= typical)
-            letters.append(group);
-    }
-    return letters;
+    QList<Group> groups;
+    for (const suggest::PrintGroup& g : suggest::printGroups(blobs, height, true, &print))
+        groups.append(Group{QRectF(g.box), QRectF(g.core), g.area});
+    return groups;
 }
 
 // A hotspot's region as a rectangle of the straightened page: its centre turned with the print, its

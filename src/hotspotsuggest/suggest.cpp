@@ -3,6 +3,7 @@
 #include "hotspotsuggest/suggest.h"
 
 #include "hotspotsuggest/pageink.h"
+#include "hotspotsuggest/pageprint.h"
 #include "primerdata/builtingeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/readingorder.h"
@@ -26,13 +27,7 @@ constexpr int kMinHeight = builtin::kMinHeight * kPx;
 constexpr int kMargin = 4 * kPx;     // around an item's ink
 constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
 
-// Letters, their dots and marks, in the straightened page's working pixels.
-struct Group
-{
-    QRect box; // with its marks
-    int area = 0;
-    QRect core; // the letters alone, which tell the lines apart
-};
+using Group = suggest::PrintGroup;
 
 struct Row
 {
@@ -57,79 +52,6 @@ Row rowOf(QList<Group> groups)
     for (const Group& g : row.groups)
         row.area += g.area;
     return row;
-}
-
-int boxDistance(const QRect& a, const QRect& b)
-{
-    const int dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
-    const int dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
-    return int(std::hypot(dx, dy));
-}
-
-// Letters stand in groups with the marks and dots nearest to them; a mark far from every letter is a
-// speck, a drawing's crumb or part of the page number, and is left out.
-QList<Group> letterGroups(const QList<InkBlob>& blobs, int height)
-{
-    QList<Group> letters;
-    QList<InkBlob> marks;
-    for (const InkBlob& b : blobs) {
-        // A drawing, not print: taller than any letter, or a wide open outline; a square one (a sun
-        // with its rays) may be drawn in a heavier line than a letter that spreads as wide.
-        const int w = b.box.width(), h = b.box.height();
-        const bool square = std::abs(w - h) * 25 <= std::max(w, h);
-        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
-        if (b.box.height() * 2 > 5 * height || sketch)
-            continue;
-        if (std::max(b.box.height(), b.box.width()) * 20 >= height * 9)
-            letters.append(Group{b.box, b.area, b.box});
-        else
-            marks.append(b);
-    }
-    if (letters.isEmpty())
-        return letters;
-    QList<InkBlob> orphans;
-    for (const InkBlob& m : marks) {
-        int best = -1, bestDistance = height * 4 / 5 + 1;
-        for (int i = 0; i < letters.size(); ++i) {
-            const int distance = boxDistance(m.box, letters[i].box);
-            if (distance < bestDistance)
-                bestDistance = distance, best = i;
-        }
-        if (best >= 0) {
-            letters[best].box = letters[best].box.united(m.box);
-            letters[best].area += m.area;
-        } else {
-            orphans.append(m);
-        }
-    }
-    // Small letters far from the others (ه, د with their marks) stand together: a cluster of marks,
-    // or a mark alone, that is not thin and holds a fair share of a letter's ink is a letter; specks
-    // and the frame's crumbs are thin or light.
-    std::vector<int> areas;
-    for (const Group& g : letters)
-        areas.push_back(g.area);
-    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const int typical = areas[areas.size() / 2];
-    while (!orphans.isEmpty()) {
-        QList<InkBlob> cluster{orphans.takeLast()};
-        for (qsizetype c = 0; c < cluster.size(); ++c)
-            for (qsizetype i = orphans.size() - 1; i >= 0; --i)
-                if (boxDistance(cluster[c].box, orphans[i].box) * 2 < height)
-                    cluster.append(orphans.takeAt(i));
-        Group group{{}, 0, {}};
-        int largest = 0;
-        for (const InkBlob& b : cluster) {
-            group.box = group.box.united(b.box);
-            group.area += b.area;
-            if (b.area > largest)
-                largest = b.area, group.core = b.box;
-        }
-        const int w = group.box.width(), h = group.box.height();
-        if (std::max(w, h) * 10 >= height * 3 && std::min(w, h) * 5 >= height &&
-            group.area * (cluster.size() >= 2 ? 4 : 3) >= typical)
-            letters.append(group);
-    }
-    return letters;
 }
 
 // A page number centred at the page's foot or head, standing alone at its height: left out, or it
@@ -385,7 +307,8 @@ QList<Row> rowsByClusters(const QList<Row>& lines, int wanted, int height)
     if (letters.size() < wanted)
         return {};
     auto body = [&](const Group& g) { return g.core.top() + std::min(g.core.height(), height) / 2.0; };
-    std::sort(letters.begin(), letters.end(), [&](const Group& a, const Group& b) { return body(a) < body(b); });
+    std::sort(letters.begin(), letters.end(),
+              [&](const Group& a, const Group& b) { return body(a) < body(b); });
 
     std::vector<int> starts{0}; // the first letter of each row, in body order
     {
@@ -464,7 +387,8 @@ QList<QRect> evenItems(const QList<QRect>& pieces, int wanted)
     const double widest = std::max(1, ranked.front());
     // cost[k][i]: the first i pieces as k items; the gaps taken are credited a little.
     constexpr double kUnset = 1e300;
-    std::vector<std::vector<double>> cost(std::size_t(wanted + 1), std::vector<double>(std::size_t(n + 1), kUnset));
+    std::vector<std::vector<double>> cost(std::size_t(wanted + 1),
+                                          std::vector<double>(std::size_t(n + 1), kUnset));
     std::vector<std::vector<int>> from(std::size_t(wanted + 1), std::vector<int>(std::size_t(n + 1), -1));
     cost[0][0] = 0;
     for (int k = 1; k <= wanted; ++k) {
@@ -626,11 +550,11 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
     PageSuggestion result;
     const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const int height = textHeight(ink.blobs);
-    QList<Group> groups = letterGroups(ink.blobs, height);
+    QList<Group> groups = suggest::printGroups(ink.blobs, height, false);
     dropPageNumber(groups, height);
     if (groups.isEmpty())
         groups.append(
-            Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), 1, QRect(QPoint(0, 0), PageInk::kWorkingSize)});
+            Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), QRect(QPoint(0, 0), PageInk::kWorkingSize), 1});
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
@@ -683,7 +607,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
         const int wanted = int(expected[r].size());
         Row row = rows[r];
         if (row.groups.isEmpty())
-            row.groups.append(Group{row.box, 0, row.box});
+            row.groups.append(Group{row.box, row.box, 0});
         pieces.append(cutLine(row, wanted, height, found));
         if (found != wanted && !ink.blobs.isEmpty())
             result.problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")

@@ -1,0 +1,29 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "hotspotsuggest/pageink.h"
+
+#include <QList>
+#include <QRect>
+
+namespace saboq::suggest {
+
+// A letter with the dots and marks nearest to it, in the straightened page's working pixels.
+struct PrintGroup
+{
+    QRect box;  // with its marks
+    QRect core; // the letter alone, which tells the lines apart
+    int area = 0;
+};
+
+// The print of a page as letters with their marks; height is the page's print height (textHeight).
+// Drawings (taller than any letter, or wide open outlines) are no print, nor marks far from every
+// letter (specks, crumbs of an ornament, part of a page number) unless a cluster of them holds a
+// fair share of a letter's ink (ه, د standing alone). With dropEdgeCrumbs, thin strokes along the
+// page's edge (what is left of a frame line) are no print either. print, when given, gets every
+// blob that was not left out as a drawing or a crumb.
+QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool dropEdgeCrumbs,
+                              QList<InkBlob>* print = nullptr);
+
+} // namespace saboq::suggest
