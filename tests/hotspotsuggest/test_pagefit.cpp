@@ -28,6 +28,8 @@ private slots:
     void scanWithOtherMargins_marksTheBuiltInGeometry();
     void correctSuggestion_fits_data();
     void correctSuggestion_fits();
+    void suggestionOnSamplePage_isRight_data();
+    void suggestionOnSamplePage_isRight();
     void misplacedHotspots_areNamed_data();
     void misplacedHotspots_areNamed();
     void blankPicture_hasNoPrintUnderAnyHotspot();
@@ -158,6 +160,25 @@ void TestPageFit::correctSuggestion_fits()
     // flags any difference); its hotspots are what is judged here.
     const PageFit fit = judgePageFit(scanned.picture, page, suggestion.hotspots);
     QVERIFY2(fit.fits(), qPrintable(fit.problems().join(u"; ")));
+}
+
+// Rows whose items stand as far apart as the letters inside them: the gaps alone do not tell the
+// items apart, the like widths of the items do.
+void TestPageFit::suggestionOnSamplePage_isRight_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("pairs of letters, spaced like their letters") << "04.1";
+    QTest::newRow("letters and pairs in one row") << "03.1";
+}
+
+void TestPageFit::suggestionOnSamplePage_isRight()
+{
+    QFETCH(QString, page);
+    // The sample pages are printed under their built-in hotspots, which are the truth here; the
+    // suggestion may still doubt itself.
+    const QList<Hotspot> truth = m_builtIn.page(page);
+    const PageSuggestion suggestion = suggestPage(samplePage(page), page);
+    QCOMPARE(scanned::itemsRight(suggestion.hotspots, truth), truth.size());
 }
 
 void TestPageFit::misplacedHotspots_areNamed_data()
