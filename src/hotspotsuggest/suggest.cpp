@@ -561,17 +561,19 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
     QList<Row> rows = printLines(groups, height);
     const int wantedRows = int(expected.size());
     if (!ink.blobs.isEmpty()) {
-        // Two ways to the page's rows: joining the found lines that stand closest, or cutting the
-        // projection at its deepest valleys. The one whose rows cut best into the row table's item
-        // counts wins; on a tie, the lines as found.
+        // Three ways to the page's rows: joining the found lines that stand closest, cutting the
+        // projection at its deepest valleys, or parting the letters by the height of their bodies.
+        // The one with the fewest rows that do not cut into the row table's item counts wins, then
+        // the one whose counts are off by least; on a tie, the earlier.
         auto misfits = [&](const QList<Row>& candidate) {
             if (candidate.size() != wantedRows)
                 return INT_MAX;
             int off = 0;
             for (int r = 0; r < wantedRows; ++r) {
                 int found = 0;
-                cutLine(candidate[r], int(expected[r].size()), height, found);
-                off += found != int(expected[r].size());
+                const int wanted = int(expected[r].size());
+                cutLine(candidate[r], wanted, height, found);
+                off += (found != wanted) * 1000 + std::abs(found - wanted);
             }
             return off;
         };
