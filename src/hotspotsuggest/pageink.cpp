@@ -16,6 +16,7 @@ namespace {
 constexpr int kBlock = 16;           // background is estimated per block of this many pixels square
 constexpr int kMinimumContrast = 18; // below this a darker patch is paper grain, whatever the page
 constexpr double kMaxTiltDegrees = 3.0;
+constexpr int kChunk = 16; // pixels along a line whose darkest one is kept, to pass over paper fast
 
 // A picture of grey levels, or of darkness above the paper (0 to 255 as well).
 struct Grey
@@ -198,6 +199,14 @@ Grey areaReduced(ReducedLines& source, QSize size)
     for (int o = 0; o < th; ++o) {
         const int* w = &down.weight[std::size_t(o) * down.stride];
         const quint16* line = &lines[std::size_t(down.first[std::size_t(o)]) * tw];
+        uchar* out = &g.v[std::size_t(o) * tw];
+        if (down.count[std::size_t(o)] == 2) { // the usual case, without a pass through sums
+            const quint16* next = line + tw;
+            const int w0 = w[0], w1 = w[1];
+            for (int x = 0; x < tw; ++x)
+                out[x] = uchar((w0 * line[x] + w1 * next[x] + 32768) >> 16);
+            continue;
+        }
         for (int x = 0; x < tw; ++x)
             sums[std::size_t(x)] = w[0] * line[x];
         for (int i = 1; i < down.count[std::size_t(o)]; ++i) {
@@ -206,7 +215,6 @@ Grey areaReduced(ReducedLines& source, QSize size)
             for (int x = 0; x < tw; ++x)
                 sums[std::size_t(x)] += weight * line[x];
         }
-        uchar* out = &g.v[std::size_t(o) * tw];
         for (int x = 0; x < tw; ++x)
             out[x] = uchar((sums[std::size_t(x)] + 32768) >> 16);
     }
@@ -300,13 +308,21 @@ Grey darkness(const Grey& g)
     const int w = g.width, h = g.height;
     const int gw = (w + kBlock - 1) / kBlock, gh = (h + kBlock - 1) / kBlock;
     const std::vector<double> block = blockTones(g, gw, gh);
-    std::vector<int> x0s(static_cast<std::size_t>(w)), x1s(static_cast<std::size_t>(w));
-    std::vector<double> wxs(static_cast<std::size_t>(w));
+    // Along a line the pixels fall into stretches between the same two blocks' centres.
+    struct Stretch
+    {
+        int end, x0, x1;
+    };
+    std::vector<Stretch> stretches;
+    std::vector<double> wxs(static_cast<std::size_t>(w)), rests(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x) {
         const double fx = std::clamp((x + 0.5) / kBlock - 0.5, 0.0, gw - 1.0);
-        x0s[std::size_t(x)] = int(fx);
-        x1s[std::size_t(x)] = std::min(int(fx) + 1, gw - 1);
-        wxs[std::size_t(x)] = fx - int(fx);
+        const int x0 = int(fx);
+        if (stretches.empty() || stretches.back().x0 != x0)
+            stretches.push_back({x, x0, std::min(x0 + 1, gw - 1)});
+        stretches.back().end = x + 1;
+        wxs[std::size_t(x)] = fx - x0;
+        rests[std::size_t(x)] = 1 - wxs[std::size_t(x)];
     }
     std::vector<double> column(static_cast<std::size_t>(gw));
     std::vector<int> paper(static_cast<std::size_t>(w));
@@ -330,10 +346,11 @@ Grey darkness(const Grey& g)
         for (int bx = 0; bx < gw; ++bx)
             column[std::size_t(bx)] =
                 block[std::size_t(y0) * gw + bx] * (1 - wy) + block[std::size_t(y1) * gw + bx] * wy;
-        for (int x = 0; x < w; ++x) {
-            const double wx = wxs[std::size_t(x)];
-            paper[std::size_t(x)] = int(column[std::size_t(x0s[std::size_t(x)])] * (1 - wx) +
-                                        column[std::size_t(x1s[std::size_t(x)])] * wx);
+        int x = 0;
+        for (const Stretch& stretch : stretches) {
+            const double left = column[std::size_t(stretch.x0)], right = column[std::size_t(stretch.x1)];
+            for (; x < stretch.end; ++x)
+                paper[std::size_t(x)] = int(left * rests[std::size_t(x)] + right * wxs[std::size_t(x)]);
         }
         const quint16* above = &rows[std::size_t(std::max(y - 1, 0)) * w];
         const quint16* here = &rows[std::size_t(y) * w];
@@ -363,39 +380,77 @@ int inkThreshold(const Grey& d)
     return std::max(kMinimumContrast, int(strong * 0.4));
 }
 
-// The ink pixels of the kept blobs in reading order, each as its offset from the page's centre; and
-// every step-th of them, for the coarser steps of the tilt search.
-struct InkPixels
+// The darkest pixel of each kChunk pixels along a line (the last of a line may be shorter), so
+// that the search for ink passes over paper a chunk at a time.
+std::vector<uchar> chunkPeaks(const Grey& d)
 {
-    std::vector<double> dx, dy;
-    std::vector<int> blob;
+    const int chunks = (d.width + kChunk - 1) / kChunk;
+    std::vector<uchar> peaks(std::size_t(chunks) * d.height);
+    for (int y = 0; y < d.height; ++y) {
+        const uchar* line = &d.v[std::size_t(y) * d.width];
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            uchar peak = 0;
+            for (int x = chunk * kChunk; x < std::min(d.width, (chunk + 1) * kChunk); ++x)
+                peak = std::max(peak, line[x]);
+            peaks[std::size_t(y) * chunks + chunk] = peak;
+        }
+    }
+    return peaks;
+}
+
+// A stretch of ink along one line: x from x0 to x1 inclusive.
+struct Run
+{
+    int y, x0, x1, label;
 };
 
-InkPixels everyNth(const InkPixels& all, int step)
+// Every step-th ink pixel of the kept blobs in reading order, a line's stretch of them at a time:
+// the first one's offset from the page's centre, and how many there are, step apart.
+struct InkSpan
 {
-    InkPixels some;
-    for (std::size_t i = 0; i < all.dx.size(); i += std::size_t(step)) {
-        some.dx.push_back(all.dx[i]);
-        some.dy.push_back(all.dy[i]);
+    double dx, dy;
+    int count;
+};
+
+std::vector<InkSpan> everyNth(const std::vector<const Run*>& runs, QPointF centre, int step)
+{
+    std::vector<InkSpan> spans;
+    std::size_t index = 0; // of the run's first pixel among all
+    for (const Run* run : runs) {
+        const int length = run->x1 - run->x0 + 1;
+        const int skip = int((std::size_t(step) - index % std::size_t(step)) % std::size_t(step));
+        if (skip < length)
+            spans.push_back(
+                {run->x0 + skip - centre.x(), run->y - centre.y(), (length - 1 - skip) / step + 1});
+        index += std::size_t(length);
     }
-    return some;
+    return spans;
 }
 
 // How sharp the rows of the print stand when it is turned by angle: the sum of squares of its
 // horizontal projection. The profile is the caller's, 2 * height long, and comes back cleared.
-double profileSharpness(const InkPixels& pixels, double angle, double centreY, int height,
+double profileSharpness(const std::vector<InkSpan>& spans, int step, double angle, double centreY, int height,
                         std::vector<int>& profile)
 {
     const double s = std::sin(angle), c = std::cos(angle);
     const double offset = height / 2 + centreY + 0.5;
     const int size = int(profile.size());
-    const double* dx = pixels.dx.data();
-    const double* dy = pixels.dy.data();
-    const std::size_t count = pixels.dx.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const int y = int(offset + s * dx[i] + c * dy[i]);
-        if (y >= 0 && y < size)
-            ++profile[std::size_t(y)];
+    for (const InkSpan& span : spans) {
+        // The row moves monotonically along a span, and rounding keeps that order: when its ends
+        // fall in one row, so does every pixel between them.
+        const double across = c * span.dy;
+        const int first = int(offset + s * span.dx + across);
+        const int last = int(offset + s * (span.dx + (span.count - 1) * step) + across);
+        if (first == last) {
+            if (first >= 0 && first < size)
+                profile[std::size_t(first)] += span.count;
+            continue;
+        }
+        for (int i = 0; i < span.count; ++i) {
+            const int y = int(offset + s * (span.dx + i * step) + across);
+            if (y >= 0 && y < size)
+                ++profile[std::size_t(y)];
+        }
     }
     // Every square and partial sum is a whole number far below 2^53: the sum is exact either way.
     qint64 score = 0;
@@ -423,12 +478,6 @@ PageInk readPageInk(const QImage& picture)
 
 namespace {
 
-// A stretch of ink along one line: x from x0 to x1 inclusive.
-struct Run
-{
-    int y, x0, x1, label;
-};
-
 int rootOf(std::vector<int>& parent, int label)
 {
     while (parent[std::size_t(label)] != label) {
@@ -441,8 +490,10 @@ int rootOf(std::vector<int>& parent, int label)
 // The 8-connected blobs of the darkness at or above threshold, by runs: each run joins the runs of
 // the line above that touch it, also at a corner. The root of a blob is always its smallest label,
 // which is its first run in reading order, so blobs are numbered in the order of their first pixel.
-std::vector<Run> inkRuns(const Grey& d, int threshold, std::vector<int>& blobOfLabel, int& blobCount)
+std::vector<Run> inkRuns(const Grey& d, const std::vector<uchar>& peaks, int threshold,
+                         std::vector<int>& blobOfLabel, int& blobCount)
 {
+    const int chunks = (d.width + kChunk - 1) / kChunk;
     std::vector<Run> runs;
     std::vector<int> parent;
     std::size_t above = 0, aboveEnd = 0; // the runs of the line above
@@ -450,7 +501,12 @@ std::vector<Run> inkRuns(const Grey& d, int threshold, std::vector<int>& blobOfL
         const uchar* line = &d.v[std::size_t(y) * d.width];
         const std::size_t lineStart = runs.size();
         std::size_t touching = above;
+        const uchar* linePeaks = &peaks[std::size_t(y) * chunks];
         for (int x = 0; x < d.width;) {
+            if (x % kChunk == 0 && linePeaks[x / kChunk] < threshold) {
+                x += kChunk;
+                continue;
+            }
             if (line[x] < threshold) {
                 ++x;
                 continue;
@@ -492,14 +548,14 @@ std::vector<Run> inkRuns(const Grey& d, int threshold, std::vector<int>& blobOfL
     return runs;
 }
 
-PageInk inkAbove(const Grey& d, int threshold)
+PageInk inkAbove(const Grey& d, const std::vector<uchar>& peaks, int threshold)
 {
     PageInk ink;
     const int w = d.width, h = d.height;
 
     std::vector<int> blobOfLabel;
     int blobCount = 0;
-    const std::vector<Run> runs = inkRuns(d, threshold, blobOfLabel, blobCount);
+    const std::vector<Run> runs = inkRuns(d, peaks, threshold, blobOfLabel, blobCount);
     std::vector<int> x0s(std::size_t(blobCount), w), y0s(std::size_t(blobCount), h),
         x1s(std::size_t(blobCount), -1), y1s(std::size_t(blobCount), -1), areas(std::size_t(blobCount), 0);
     for (const Run& run : runs) {
@@ -533,17 +589,10 @@ PageInk inkAbove(const Grey& d, int threshold)
     }
 
     const QPointF centre(w / 2.0, h / 2.0);
-    InkPixels pixels;
     std::vector<const Run*> keptRuns;
-    for (const Run& run : runs) {
-        if (!kept[std::size_t(run.label)])
-            continue;
-        keptRuns.push_back(&run);
-        for (int x = run.x0; x <= run.x1; ++x) {
-            pixels.dx.push_back(x - centre.x());
-            pixels.dy.push_back(run.y - centre.y());
-        }
-    }
+    for (const Run& run : runs)
+        if (kept[std::size_t(run.label)])
+            keptRuns.push_back(&run);
 
     const double radian = std::numbers::pi / 180.0;
     // Coarse to fine: the sharpness changes smoothly with the angle near its peak.
@@ -551,11 +600,10 @@ PageInk inkAbove(const Grey& d, int threshold)
     double best = 0;
     double from = -kMaxTiltDegrees, to = kMaxTiltDegrees;
     for (const auto& [stepDegrees, step] : {std::pair{0.2, 3}, std::pair{0.04, 2}, std::pair{0.01, 1}}) {
-        const InkPixels some = step == 1 ? InkPixels{} : everyNth(pixels, step);
-        const InkPixels& taken = step == 1 ? pixels : some;
+        const std::vector<InkSpan> spans = everyNth(keptRuns, centre, step);
         double bestScore = -1;
         for (double deg = from; deg <= to + 1e-9; deg += stepDegrees) {
-            const double score = profileSharpness(taken, deg * radian, centre.y(), h, profile);
+            const double score = profileSharpness(spans, step, deg * radian, centre.y(), h, profile);
             if (score > bestScore)
                 bestScore = score, best = deg;
         }
@@ -604,8 +652,9 @@ QList<PageInk> readPageInkAt(const QImage& picture, const QList<double>& thresho
     }
     const Grey d = darkness(g);
     const int threshold = inkThreshold(d);
+    const std::vector<uchar> peaks = chunkPeaks(d);
     for (double factor : thresholdFactors)
-        inks.append(inkAbove(d, std::max(kMinimumContrast, int(std::lround(threshold * factor)))));
+        inks.append(inkAbove(d, peaks, std::max(kMinimumContrast, int(std::lround(threshold * factor)))));
     return inks;
 }
 
