@@ -254,18 +254,19 @@ std::vector<double> blockTones(const Grey& g, int gw, int gh)
     std::vector<double> block(std::size_t(gw) * gh);
     for (int by = 0; by < gh; ++by) {
         for (int bx = 0; bx < gw; ++bx) {
-            std::array<int, 256> histogram{};
+            // Two counts, for even and odd x, so that runs of one tone do not wait on one counter.
+            std::array<std::array<int, 256>, 2> histogram{};
             const int x0 = bx * kBlock, x1 = std::min(g.width, (bx + 1) * kBlock);
             const int y0 = by * kBlock, y1 = std::min(g.height, (by + 1) * kBlock);
             for (int y = y0; y < y1; ++y) {
                 const uchar* line = &g.v[std::size_t(y) * g.width];
                 for (int x = x0; x < x1; ++x)
-                    ++histogram[line[x]];
+                    ++histogram[std::size_t(x & 1)][line[x]];
             }
             const int count = (x1 - x0) * (y1 - y0);
             int seen = 0, level = 255;
             for (int t = 255; t >= 0; --t) {
-                seen += histogram[std::size_t(t)];
+                seen += histogram[0][std::size_t(t)] + histogram[1][std::size_t(t)];
                 if (seen * 10 >= count) { // the brightest tenth
                     level = t;
                     break;
@@ -365,13 +366,15 @@ Grey darkness(const Grey& g)
 
 int inkThreshold(const Grey& d)
 {
-    std::array<int, 256> histogram{};
-    for (uchar value : d.v)
-        ++histogram[value];
+    // Four counts in turn: most of the page is paper, and one counter would make each pixel wait.
+    std::array<std::array<int, 256>, 4> histogram{};
+    for (std::size_t i = 0; i < d.v.size(); ++i)
+        ++histogram[i & 3][d.v[i]];
     // The strongest ink present: the darkest three pixels in a thousand.
     int seen = 0, strong = 255;
     for (int t = 255; t >= 0; --t) {
-        seen += histogram[std::size_t(t)];
+        const auto level = std::size_t(t);
+        seen += histogram[0][level] + histogram[1][level] + histogram[2][level] + histogram[3][level];
         if (seen * 1000 >= int(d.v.size()) * 3) {
             strong = t;
             break;
