@@ -23,7 +23,6 @@ struct Grey
 {
     int width = 0, height = 0;
     std::vector<uchar> v;
-    int at(int x, int y) const { return v[std::size_t(y) * width + x]; }
 };
 
 // The first n pixels of line y of a picture in grey, weighted as qGray weighs them. The decoder's
@@ -156,7 +155,14 @@ void alignToLineEnd(Taps& taps, int from)
     }
 }
 
-// One line reduced across, in sixteenths of a grey level (at most 16 * 255: they fit 16 bits).
+// The sum of a target pixel's fixed number of taps, written out.
+template <std::size_t... I> int tapSum(const int* weight, const uchar* at, std::index_sequence<I...>)
+{
+    return ((weight[I] * at[I]) + ...);
+}
+
+// One line reduced across, in sixteenths of a grey level (at most 16 * 255: they fit 16 bits). N is
+// the number of taps, or 0 for n taps.
 template <int N> void reduceAcross(const uchar* in, const Taps& taps, int n, quint16* out)
 {
     const int count = int(taps.first.size());
@@ -165,13 +171,12 @@ template <int N> void reduceAcross(const uchar* in, const Taps& taps, int n, qui
     for (int o = 0; o < count; ++o, w += n) {
         const uchar* at = in + first[o];
         int sum = 0;
-        if constexpr (N > 0)
-            sum = [&]<std::size_t... i>(std::index_sequence<i...>)
-            {
-                return ((w[i] * at[i]) + ...);
-            }
-        (std::make_index_sequence<std::size_t(N)>{});
-        else for (int i = 0; i < n; ++i) sum += w[i] * at[i];
+        if constexpr (N > 0) {
+            sum = tapSum(w, at, std::make_index_sequence<std::size_t(N)>{});
+        } else {
+            for (int i = 0; i < n; ++i)
+                sum += w[i] * at[i];
+        }
         out[o] = quint16((sum + 128) >> 8);
     }
 }
