@@ -181,6 +181,22 @@ template <int N> void reduceAcross(const uchar* in, const Taps& taps, int n, qui
     }
 }
 
+// The simple loops over lines go by stretches of a fixed length, with no pointer aliasing another,
+// so that the compiler turns them into vector instructions; then the rest of the line.
+constexpr int kStretch = 16;
+
+// Two lines reduced across, weighed together in 1/4096ths and rounded to grey levels.
+void weighTwoLines(const quint16* __restrict a, int wa, const quint16* __restrict b, int wb,
+                   uchar* __restrict out, int n)
+{
+    int x = 0;
+    for (; x + kStretch <= n; x += kStretch)
+        for (int i = 0; i < kStretch; ++i)
+            out[x + i] = uchar((wa * a[x + i] + wb * b[x + i] + 32768) >> 16);
+    for (; x < n; ++x)
+        out[x] = uchar((wa * a[x] + wb * b[x] + 32768) >> 16);
+}
+
 // A picture at least as large as the working size each way, averaged down to it.
 Grey areaReduced(ReducedLines& source, QSize size)
 {
@@ -206,10 +222,7 @@ Grey areaReduced(ReducedLines& source, QSize size)
         const quint16* line = &lines[std::size_t(down.first[std::size_t(o)]) * tw];
         uchar* out = &g.v[std::size_t(o) * tw];
         if (down.count[std::size_t(o)] == 2) { // the usual case, without a pass through sums
-            const quint16* next = line + tw;
-            const int w0 = w[0], w1 = w[1];
-            for (int x = 0; x < tw; ++x)
-                out[x] = uchar((w0 * line[x] + w1 * next[x] + 32768) >> 16);
+            weighTwoLines(line, w[0], line + tw, w[1], out, tw);
             continue;
         }
         for (int x = 0; x < tw; ++x)
@@ -305,6 +318,30 @@ std::vector<double> blockTones(const Grey& g, int gw, int gh)
     return filtered(filtered(block, true), false);
 }
 
+// out[x] = in[x] + in[x + 1] + in[x + 2] for x from 0 to n - 1.
+void sumsOfThree(const uchar* __restrict in, quint16* __restrict out, int n)
+{
+    int x = 0;
+    for (; x + kStretch <= n; x += kStretch)
+        for (int i = 0; i < kStretch; ++i)
+            out[x + i] = quint16(in[x + i] + in[x + i + 1] + in[x + i + 2]);
+    for (; x < n; ++x)
+        out[x] = quint16(in[x] + in[x + 1] + in[x + 2]);
+}
+
+// How much darker than the paper's tone the 3 x 3 mean is, from the sums of three of three lines.
+void darknessLine(const qint16* __restrict paper, const quint16* __restrict above,
+                  const quint16* __restrict here, const quint16* __restrict below, uchar* __restrict out,
+                  int n)
+{
+    int x = 0;
+    for (; x + kStretch <= n; x += kStretch)
+        for (int i = 0; i < kStretch; ++i)
+            out[x + i] = uchar(std::max(0, paper[x + i] - (above[x + i] + here[x + i] + below[x + i]) / 9));
+    for (; x < n; ++x)
+        out[x] = uchar(std::max(0, paper[x] - (above[x] + here[x] + below[x]) / 9));
+}
+
 // How much darker than its paper each pixel is, over a 3 x 3 neighbourhood so that grain averages out
 // (a separable box sum, the edges repeating their outermost pixels). The paper's tone is interpolated
 // bilinearly between the blocks' centres, down each column of blocks first, then along the line, a
@@ -331,7 +368,7 @@ Grey darkness(const Grey& g)
         rests[std::size_t(x)] = 1 - wxs[std::size_t(x)];
     }
     std::vector<double> column(static_cast<std::size_t>(gw));
-    std::vector<int> paper(static_cast<std::size_t>(w));
+    std::vector<qint16> paper(static_cast<std::size_t>(w));
 
     // Sums of three across (at most 3 * 255: 16 bits hold them).
     std::vector<quint16> rows(g.v.size());
@@ -339,8 +376,7 @@ Grey darkness(const Grey& g)
         const uchar* in = &g.v[std::size_t(y) * w];
         quint16* out = &rows[std::size_t(y) * w];
         out[0] = quint16(in[0] + in[0] + in[std::min(1, w - 1)]);
-        for (int x = 1; x + 1 < w; ++x)
-            out[x] = quint16(in[x - 1] + in[x] + in[x + 1]);
+        sumsOfThree(in, out + 1, w - 2);
         if (w > 1)
             out[w - 1] = quint16(in[w - 2] + in[w - 1] + in[w - 1]);
     }
@@ -356,15 +392,14 @@ Grey darkness(const Grey& g)
         for (const Stretch& stretch : stretches) {
             const double left = column[std::size_t(stretch.x0)], right = column[std::size_t(stretch.x1)];
             for (; x < stretch.end; ++x)
-                paper[std::size_t(x)] = int(left * rests[std::size_t(x)] + right * wxs[std::size_t(x)]);
+                paper[std::size_t(x)] = qint16(left * rests[std::size_t(x)] + right * wxs[std::size_t(x)]);
         }
         const quint16* above = &rows[std::size_t(std::max(y - 1, 0)) * w];
         const quint16* here = &rows[std::size_t(y) * w];
         const quint16* below = &rows[std::size_t(std::min(y + 1, h - 1)) * w];
         uchar* out = &d.v[std::size_t(y) * w];
         // The paper's tone and the grey lie in 0..255, so the darkness does too.
-        for (int x = 0; x < w; ++x)
-            out[x] = uchar(std::max(0, paper[std::size_t(x)] - (above[x] + here[x] + below[x]) / 9));
+        darknessLine(paper.data(), above, here, below, out, w);
     }
     return d;
 }
