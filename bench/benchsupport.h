@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,13 @@
 #include <vector>
 
 namespace saboq::bench {
+
+// Writes bytes to a new file at path; false when it cannot be written whole.
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
 
 // Smooth gradients, soft shapes and grain, so the JPEG compresses like a photograph.
 inline QImage photoLike(int width, int height)
@@ -112,6 +120,5 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
 
 } // namespace saboq::bench

@@ -11,17 +11,16 @@
 #include "benchsupport.h"
 #include "contentfiles.h"
 #include "hotspotdocument.h"
-#include "hotspotsuggest/pagefit.h"
 #include "media/pictures/picture.h"
 #include "pagejudge.h"
 #include "primerdata/pagecatalogue.h"
 #include "scannedpage.h"
 #include "tablefile.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 using namespace saboq;
@@ -52,10 +51,6 @@ int judgeAllPages()
     const auto picture = [&](const QString& pageId, QString*) {
         return loadPictureFile(pictureFile(folder.path(), pageId)).image;
     };
-    const auto fit = [](const QImage& image, const QString& pageId, const QList<Hotspot>& hotspots) {
-        const PageFit f = judgePageFit(image, pageId, hotspots);
-        return FitVerdict{true, {}, f.fits(), f.problemsUz()};
-    };
 
     constexpr int kRuns = 5;
     std::vector<double> decode, oneThread, workers, asking;
@@ -66,9 +61,10 @@ int judgeAllPages()
         }));
         oneThread.push_back(millisecondsOf([&] {
             for (const PageRecord& page : PageCatalogue::pages())
-                (void)fit(picture(page.pageId, nullptr), page.pageId, builtIn.page(page.pageId));
+                (void)judgeFitToPicture(picture(page.pageId, nullptr), page.pageId,
+                                        builtIn.page(page.pageId));
         }));
-        PageJudge judge(picture, fit);
+        PageJudge judge(picture, judgeFitToPicture);
         QElapsedTimer all;
         all.start();
         asking.push_back(millisecondsOf([&] {

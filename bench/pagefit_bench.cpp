@@ -11,7 +11,6 @@
 #include "scannedpage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -41,10 +40,8 @@ int main(int argc, char* argv[])
         const scanned::ScannedPage scan =
             scanned::scanPage(page.pageId, builtIn.page(page.pageId), items, style);
         const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(scan.jpeg) != scan.jpeg.size())
+        if (!bench::writeFile(path, scan.jpeg))
             return 1;
-        file.close();
         const QImage picture = loadPictureFile(path).image;
         std::vector<double> decode, judge, ink;
         for (int run = 0; run < 5; ++run) {

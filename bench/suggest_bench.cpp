@@ -19,7 +19,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <QPainter>
@@ -230,10 +229,8 @@ int main(int argc, char** argv)
         for (const scanned::ScanStyle& style : scanned::measuredStyles(page.lesson, fonts)) {
             const scanned::ScannedPage scan = scanned::scanPage(page.pageId, builtIn, items, style);
             const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(scan.jpeg) != scan.jpeg.size())
+            if (!bench::writeFile(path, scan.jpeg))
                 return 1;
-            file.close();
             const QImage picture = loadPictureFile(path).image;
             PageSuggestion suggestion;
             if (!timed) {

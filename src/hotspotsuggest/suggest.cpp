@@ -177,40 +177,51 @@ QList<Row> fitRows(QList<Row> rows, int wanted)
     return rows;
 }
 
-// The print cut into exactly `wanted` rows at the deepest valleys of its horizontal projection: each
-// letter spreads its ink over its height, so a descender that nearly meets the next line's ascender
-// adds little, while the lines' bodies stand out. Lines far lighter than the rest are left out first.
-QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
+// The lines not far lighter than the others: a page number or a drawing's edge is left out.
+QList<Row> heavyLines(const QList<Row>& lines)
 {
     std::vector<int> areas;
     for (const Row& r : lines)
         areas.push_back(r.area);
     std::sort(areas.begin(), areas.end());
     const int median = areas.empty() ? 0 : areas[areas.size() / 2];
-    QList<Group> groups;
+    QList<Row> kept;
     for (const Row& r : lines)
         if (r.area * 5 >= median)
-            groups += r.groups;
-    if (groups.isEmpty() || wanted < 1)
-        return {};
-    if (std::count_if(lines.begin(), lines.end(), [&](const Row& r) { return r.area * 5 >= median; }) ==
-        wanted) {
-        QList<Row> kept;
-        for (const Row& r : lines)
-            if (r.area * 5 >= median)
-                kept.append(r);
-        return kept;
-    }
-    // Crumbs (a frame's corner, a speck that passed for a letter) neither shape the profile nor bound it.
-    std::vector<int> groupAreas;
+            kept.append(r);
+    return kept;
+}
+
+// Groups parted into letters and crumbs (a frame's corner, a speck that passed for a letter: less
+// than a fifth of a typical group's ink), each in the order given.
+std::pair<QList<Group>, QList<Group>> lettersAndCrumbs(const QList<Group>& groups)
+{
+    std::vector<int> areas;
     for (const Group& g : groups)
-        groupAreas.push_back(g.area);
-    std::sort(groupAreas.begin(), groupAreas.end());
-    const int typical = groupAreas[groupAreas.size() / 2];
-    QList<Group> crumbs;
-    for (qsizetype i = groups.size() - 1; i >= 0; --i)
-        if (groups[i].area * 5 < typical)
-            crumbs.append(groups.takeAt(i));
+        areas.push_back(g.area);
+    std::sort(areas.begin(), areas.end());
+    const int typical = areas.empty() ? 0 : areas[areas.size() / 2];
+    QList<Group> letters, crumbs;
+    for (const Group& g : groups)
+        (g.area * 5 < typical ? crumbs : letters).append(g);
+    return {letters, crumbs};
+}
+
+// The print cut into exactly `wanted` rows at the deepest valleys of its horizontal projection: each
+// letter spreads its ink over its height, so a descender that nearly meets the next line's ascender
+// adds little, while the lines' bodies stand out. Lines far lighter than the rest are left out first.
+QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
+{
+    const QList<Row> kept = heavyLines(lines);
+    QList<Group> print;
+    for (const Row& r : kept)
+        print += r.groups;
+    if (print.isEmpty() || wanted < 1)
+        return {};
+    if (kept.size() == wanted)
+        return kept;
+    // Crumbs neither shape the profile nor bound it.
+    const auto [groups, crumbs] = lettersAndCrumbs(print);
 
     const int h = PageInk::kWorkingSize.height();
     std::vector<double> profile(std::size_t(h), 0.0);
@@ -281,29 +292,16 @@ QList<Row> bandsByProfile(const QList<Row>& lines, int wanted, int height)
 // The print parted into exactly `wanted` rows by the height of each letter's body, its top and
 // a letter's height below it (a tail reaching toward the next row leaves it where it stands): first
 // at the widest gaps between those heights, then each letter moved to the row whose middle is
-// nearest until none moves. Lines far lighter than the rest and crumbs are left out as bandsByProfile
-// leaves them, the crumbs then joining the nearest row.
+// nearest until none moves. Lines far lighter than the rest are left out, and crumbs join the
+// nearest row afterwards.
 QList<Row> rowsByClusters(const QList<Row>& lines, int wanted, int height)
 {
-    std::vector<int> lineAreas;
-    for (const Row& r : lines)
-        lineAreas.push_back(r.area);
-    std::sort(lineAreas.begin(), lineAreas.end());
-    const int median = lineAreas.empty() ? 0 : lineAreas[lineAreas.size() / 2];
-    QList<Group> groups;
-    for (const Row& r : lines)
-        if (r.area * 5 >= median)
-            groups += r.groups;
-    if (groups.size() < wanted || wanted < 1)
+    QList<Group> print;
+    for (const Row& r : heavyLines(lines))
+        print += r.groups;
+    if (print.size() < wanted || wanted < 1)
         return {};
-    std::vector<int> areas;
-    for (const Group& g : groups)
-        areas.push_back(g.area);
-    std::sort(areas.begin(), areas.end());
-    const int typical = areas[areas.size() / 2];
-    QList<Group> letters, crumbs;
-    for (const Group& g : groups)
-        (g.area * 5 < typical ? crumbs : letters).append(g);
+    auto [letters, crumbs] = lettersAndCrumbs(print);
     if (letters.size() < wanted)
         return {};
     auto body = [&](const Group& g) { return g.core.top() + std::min(g.core.height(), height) / 2.0; };
@@ -368,7 +366,7 @@ QList<Row> rowsByClusters(const QList<Row>& lines, int wanted, int height)
 
 // The pieces of a line, left to right, joined into exactly `wanted` items of widths as alike as the
 // gaps allow: least squares of each item's width from the mean item width, by dynamic programming
-// over where each item ends; of two ways alike within a twentieth, the one with the wider gaps.
+// over where each item ends, the gaps taken credited a little for their width.
 QList<QRect> evenItems(const QList<QRect>& pieces, int wanted)
 {
     const int n = int(pieces.size());
@@ -585,13 +583,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
         // The count of lines as found tells the teacher more, but only where the rows came out wrong;
         // a line far lighter than the others (a page number, a drawing's edge) is not counted.
         if (fewest > 0) {
-            std::vector<int> areas;
-            for (const Row& r : rows)
-                areas.push_back(r.area);
-            std::sort(areas.begin(), areas.end());
-            const int median = areas[areas.size() / 2];
-            const auto found =
-                std::count_if(rows.begin(), rows.end(), [&](const Row& r) { return r.area * 5 >= median; });
+            const auto found = heavyLines(rows).size();
             if (found != wantedRows)
                 result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.")
                                        .arg(found)

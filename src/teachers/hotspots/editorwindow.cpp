@@ -4,7 +4,6 @@
 
 #include "contentfiles.h"
 #include "hotspotdocument.h"
-#include "hotspotsuggest/pagefit.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
@@ -77,19 +76,6 @@ QColor stateColour(PageState state)
     return {0xB0, 0x10, 0x10};
 }
 
-// The same analysis of the page picture the suggestion makes.
-FitVerdict judgeFit(const QImage& picture, const QString& pageId, const QList<Hotspot>& hotspots)
-{
-    const PageFit fit = judgePageFit(picture, pageId, hotspots);
-    FitVerdict verdict;
-    verdict.pictureRead = true;
-    verdict.fits = fit.fits();
-    verdict.problems = fit.problemsUz();
-    verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
-    verdict.misplacedHotspots = fit.hotspotsWithoutPrintPositions + fit.hotspotsOverTwoItemsPositions;
-    return verdict;
-}
-
 // Only the regions say whether a teacher changed a page: clips and positions follow from them.
 bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
 {
@@ -137,7 +123,8 @@ EditorWindow::EditorWindow(const QString& folder, AudioService& audio, FileWrite
     m_player->setObjectName(QStringLiteral("player"));
     m_builtIn = HotspotTable::readEmbedded().table;
     m_judge = std::make_unique<PageJudge>(
-        [this](const QString& pageId, QString* problem) { return pagePicture(pageId, problem); }, judgeFit);
+        [this](const QString& pageId, QString* problem) { return pagePicture(pageId, problem); },
+        judgeFitToPicture);
 }
 
 EditorWindow::~EditorWindow() = default;

@@ -2,11 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pagejudge.h"
 
+#include "hotspotsuggest/pagefit.h"
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
 
 namespace saboq::hotspots {
+
+FitVerdict judgeFitToPicture(const QImage& picture, const QString& pageId, const QList<Hotspot>& hotspots)
+{
+    const PageFit fit = judgePageFit(picture, pageId, hotspots);
+    FitVerdict verdict;
+    verdict.pictureRead = true;
+    verdict.fits = fit.fits();
+    verdict.problems = fit.problemsUz();
+    verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
+    verdict.misplacedHotspots = fit.hotspotsWithoutPrintPositions + fit.hotspotsOverTwoItemsPositions;
+    return verdict;
+}
 
 PageJudge::PageJudge(PictureFunction picture, FitFunction fit, QObject* parent)
     : QObject(parent), m_picture(std::move(picture)), m_fit(std::move(fit))

@@ -26,6 +26,10 @@ struct FitVerdict
     QList<int> misplacedHotspots;     // 1-based list positions: no print under them, or two items
 };
 
+// A page's hotspots judged against its picture with the same page analysis the suggestion makes.
+// Safe to call from any thread.
+FitVerdict judgeFitToPicture(const QImage& picture, const QString& pageId, const QList<Hotspot>& hotspots);
+
 // Judges pages against their pictures on worker threads, so the window answers while 62 pictures
 // are decoded and analysed. Asking again for a page supersedes what was asked before: a job that
 // has not started yet for an older request is skipped, and an older answer is never reported.
