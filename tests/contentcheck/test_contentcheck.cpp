@@ -134,6 +134,7 @@ private slots:
     void checker_reportsTheFolderGeometry();
     void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
     void checker_warnsOfPagesWhoseHotspotsDoNotFit();
+    void schoolLessons_areListedAndCheckedLikeEveryDocument();
 
 private:
     QTemporaryDir m_samplePages;
@@ -457,6 +458,32 @@ void TestContentCheck::checker_warnsOfPagesWhoseHotspotsDoNotFit()
     // With a file missing too, the exit code is the missing file's.
     QVERIFY(QFile::remove(m_dir->filePath(kClip)));
     QCOMPARE(runChecker(m_dir->path()).exitCode, 1);
+}
+
+// The courses that need no lessons: the lessons a school gave one are listed and checked as the
+// other documents are, one in another letter case included; a folder holding none of the names
+// says so; the lessons not there are no finding.
+void TestContentCheck::schoolLessons_areListedAndCheckedLikeEveryDocument()
+{
+    writeFile(m_dir->filePath("HTML/Tolib/01.htm"), "<p>1</p>");
+    writeFile(m_dir->filePath("HTML/Tolib/05.htm"), {});
+    writeFile(m_dir->filePath("HTML/Tolib/11.HTM"), "<p>11</p>");
+    writeFile(m_dir->filePath("HTML/Nahw/1.htm"), "<p>1</p>");
+
+    const ContentReport report = checkContent(m_dir->path(), expectedContent(), m_audio);
+    QCOMPARE(report.checked, 1615 + 3);
+    const QList<Finding> expected{{"Tolibning qanoti", "HTML/Tolib", "05.htm", ContentProblem::Damaged}};
+    QVERIFY2(findings(report) == expected, qPrintable(describe(findings(report))));
+    const QString text = describeReport(report);
+    for (const QString& part :
+         {QStringLiteral("Tolibning qanoti — HTML/Tolib:\n  buzilgan (bo'sh fayl): 05.htm\n"),
+          QStringLiteral("  HTML/Tolib/11.HTM: so'ralgan nomi 11.htm\n"),
+          QStringLiteral(
+              "Tolibning qanoti — HTML/Tolib: 3 ta dars bor: 01.htm, 05.htm, 11.htm (1, 5, 11-tugma); "
+              "bu kursga dars qo'yish shart emas, darssiz tugmalar hech narsa qilmaydi.\n"
+              "Boshlang'ich nahw — HTML/Nahw: dars yo'q (01.htm … 11.htm nomli fayl topilmadi); bu "
+              "kursga dars qo'yish shart emas.\n")})
+        QVERIFY2(text.contains(part), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestContentCheck)

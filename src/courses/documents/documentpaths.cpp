@@ -53,6 +53,18 @@ constexpr Chapter kChapters[] = {
 };
 
 constexpr int kReadingLessons = 52;
+constexpr int kSchoolLessons = 11;
+
+// Lesson nn in the folder, shown in view WBnn.
+QList<CourseDocument> numberedDocuments(const QString& folder, int count)
+{
+    QList<CourseDocument> list;
+    for (int n = 1; n <= count; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        list.append({QStringLiteral("WB") + nn, folder + u'\\' + nn + QStringLiteral(".htm")});
+    }
+    return list;
+}
 
 } // namespace
 
@@ -69,15 +81,22 @@ const QList<CourseDocument>& tajwidDocuments()
 
 const QList<CourseDocument>& readingDocuments()
 {
-    static const QList<CourseDocument> documents = [] {
-        QList<CourseDocument> list;
-        for (int n = 1; n <= kReadingLessons; ++n) {
-            const QString nn = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-            list.append(
-                {QStringLiteral("WB") + nn, QStringLiteral("HTML\\Mabda-ul-qiroat1\\%1.htm").arg(nn)});
-        }
-        return list;
-    }();
+    static const QList<CourseDocument> documents =
+        numberedDocuments(QStringLiteral("HTML\\Mabda-ul-qiroat1"), kReadingLessons);
+    return documents;
+}
+
+const QList<CourseDocument>& tolibDocuments()
+{
+    static const QList<CourseDocument> documents =
+        numberedDocuments(QStringLiteral("HTML\\Tolib"), kSchoolLessons);
+    return documents;
+}
+
+const QList<CourseDocument>& nahwDocuments()
+{
+    static const QList<CourseDocument> documents =
+        numberedDocuments(QStringLiteral("HTML\\Nahw"), kSchoolLessons);
     return documents;
 }
 

@@ -20,4 +20,9 @@ struct CourseDocument
 const QList<CourseDocument>& tajwidDocuments();  // 37 chapters
 const QList<CourseDocument>& readingDocuments(); // 52 lessons
 
+// The lessons a school may give the two courses that need none, lesson n being nn.htm in the
+// course's folder: each one is a lesson only where its document is.
+const QList<CourseDocument>& tolibDocuments(); // 11, "Tolibning qanoti", in HTML\Tolib
+const QList<CourseDocument>& nahwDocuments();  // 11, "Boshlang'ich nahw", in HTML\Nahw
+
 } // namespace saboq

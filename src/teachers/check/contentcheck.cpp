@@ -31,6 +31,8 @@ const QString kOpening = QStringLiteral("Ochilish");
 const QString kPrimer = QStringLiteral("Ikkinchi muallim");
 const QString kTajwid = QStringLiteral("Tajwid");
 const QString kReading = QStringLiteral("O'qish asoslari");
+const QString kTolib = QStringLiteral("Tolibning qanoti");
+const QString kNahw = QStringLiteral("Boshlang'ich nahw");
 
 // Makes folder the current directory for as long as it lives, since clips and pictures resolve
 // against it exactly as in the program.
@@ -162,6 +164,49 @@ QString problemWords(const ContentFinding& finding)
     return words;
 }
 
+// The lessons of the courses that need none, found at programFolder, each added to toCheck as a
+// document. A lesson is there when anything stands at its path, so that a link to nothing or a pipe
+// in a lesson's place is named too.
+QList<SchoolLessons> findSchoolLessons(const QString& programFolder, QList<ContentFile>& toCheck)
+{
+    QList<SchoolLessons> found;
+    for (const auto& [course, documents] :
+         {std::pair{kTolib, &tolibDocuments()}, std::pair{kNahw, &nahwDocuments()}}) {
+        SchoolLessons lessons;
+        lessons.course = course;
+        const QString first = documents->first().document;
+        lessons.folder = first.left(first.lastIndexOf(u'\\')).replace(u'\\', u'/');
+        lessons.folderFound =
+            QFileInfo(resolveContentPath(documentAddress(programFolder, lessons.folder)).path).isDir();
+        for (qsizetype i = 0; i < documents->size() && lessons.folderFound; ++i) {
+            const QString& document = (*documents)[i].document;
+            if (checkContentFile(resolveContentPath(documentAddress(programFolder, document)).path).fault !=
+                ContentFileFault::Missing) {
+                lessons.lessons.append(int(i) + 1);
+                toCheck.append({course, document, ContentKind::Document});
+            }
+        }
+        found.append(lessons);
+    }
+    return found;
+}
+
+QString describeSchoolLessons(const SchoolLessons& lessons)
+{
+    const QString head = QStringLiteral("%1 — %2: ").arg(lessons.course, lessons.folder);
+    const QString none = QStringLiteral("bu kursga dars qo'yish shart emas");
+    if (lessons.lessons.isEmpty())
+        return head + QStringLiteral("dars yo'q (01.htm … 11.htm nomli fayl topilmadi); %1.\n").arg(none);
+    QStringList files, buttons;
+    for (int n : lessons.lessons) {
+        files << QStringLiteral("%1.htm").arg(n, 2, 10, QLatin1Char('0'));
+        buttons << QString::number(n);
+    }
+    return head + QStringLiteral("%1 ta dars bor: %2 (%3-tugma); %4, darssiz tugmalar hech narsa qilmaydi.\n")
+                      .arg(uzNumber(files.size()), files.join(QStringLiteral(", ")),
+                           buttons.join(QStringLiteral(", ")), none);
+}
+
 } // namespace
 
 QList<ContentFile> expectedContent()
@@ -234,7 +279,9 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
     report.folder = QDir::toNativeSeparators(QDir(folder).absolutePath());
     const QString programFolder = QDir(folder).absolutePath() + QLatin1Char('/');
     const CurrentFolder current(folder);
-    for (const ContentFile& file : files) {
+    QList<ContentFile> checked = files;
+    report.schoolLessons = findSchoolLessons(programFolder, checked);
+    for (const ContentFile& file : checked) {
         std::optional<ContentFinding> finding;
         switch (file.kind) {
         case ContentKind::Clip:
@@ -280,7 +327,7 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
             report.otherCase.append(renamed);
         }
         if (progress)
-            progress(report.checked, int(files.size()));
+            progress(report.checked, int(checked.size()));
     }
     return report;
 }
@@ -351,6 +398,10 @@ QString describeReport(const ContentReport& report)
         for (const PageMisfit& misfit : report.misfits)
             text +=
                 QStringLiteral("  %1: %2\n").arg(misfit.page, misfit.problemsUz.join(QStringLiteral("; ")));
+    }
+    for (const SchoolLessons& lessons : report.schoolLessons) {
+        if (lessons.folderFound)
+            text += describeSchoolLessons(lessons);
     }
     return text + summaryLine(report) + QLatin1Char('\n');
 }

@@ -60,6 +60,16 @@ struct PageMisfit
     QStringList problemsUz; // "3 ta yozuv ustida joy yo'q", ...
 };
 
+// The lessons a school gave one of the courses that need none, as found in a folder: lesson n is the
+// document nn.htm in the course's folder, a button that does nothing where it is not.
+struct SchoolLessons
+{
+    QString course;
+    QString folder;           // with '/' separators: "HTML/Tolib"
+    bool folderFound = false; // in any letter case
+    QList<int> lessons;       // found, in lesson order: anything at a lesson's path, checked as a document
+};
+
 struct ContentReport
 {
     QString folder;
@@ -70,6 +80,8 @@ struct ContentReport
     QList<ContentFinding> otherCase;
     QHash<QString, int> folderSizes; // files checked per course and folder, keyed by groupKey
     QList<PageMisfit> misfits;       // in page order, when a geometry was given to judge against
+    // Both courses that need no lessons, in menu order.
+    QList<SchoolLessons> schoolLessons;
 
     static QString groupKey(const QString& course, const QString& folder) { return course + u'\t' + folder; }
 
@@ -84,14 +96,17 @@ using ContentProgress = std::function<void(int checked, int total)>;
 // Checks files against folder as the courseware would open them: each clip through audio's
 // openElement (and closed again), each picture through loadPictureFile, each document at its
 // documentAddress. With a geometry, each page picture that decodes is also judged against its
-// page's hotspots. The current directory is folder while it runs and is restored afterwards.
+// page's hotspots. Beyond files, the lessons a school gave the courses that need none are checked
+// as documents wherever something stands at their paths; those missing are no finding, since the
+// courses need none. The current directory is folder while it runs and is restored afterwards.
 // Raises Error("ContentError") when folder cannot be made the current directory.
 ContentReport checkContent(const QString& folder, const QList<ContentFile>& files, AudioService& audio,
                            const ContentProgress& progress = {}, const HotspotTable* geometry = nullptr);
 
 // In Uzbek: the findings grouped by course and folder, one line per file (one line for a folder whose
 // files are all missing), the files found in another letter case, the pages whose hotspots do not fit
-// their picture (one line a page, starting with its id), then the summary line.
+// their picture (one line a page, starting with its id), the school's lessons of each course that
+// needs none and has its folder, then the summary line.
 QString describeReport(const ContentReport& report);
 // "PAPKA: 1 615 ta fayl tekshirildi, 3 tasi yo'q, 1 tasi buzilgan." (or "... papka to'liq.")
 QString summaryLine(const ContentReport& report);
