@@ -4,6 +4,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/pictures/jpegdecoder.h"
 #include "primerdata/geometryrules.h"
+#include "suggestcommand.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "scannedpage.h"

@@ -6,7 +6,7 @@
 // saboq-hotspots suggest FOLDER [PAGE...]          a whole geometry table on standard output
 // saboq-hotspots suggest --write FOLDER [PAGE...]  the suggested pages written into the folder's table
 #include "editorwindow.h"
-#include "hotspotsuggest/suggest.h"
+#include "suggestcommand.h"
 #include "media/audio/sdlaudioservice.h"
 #include "messagebox.h"
 #include "toolkittranslation.h"

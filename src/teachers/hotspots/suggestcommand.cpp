@@ -1,5 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "suggestcommand.h"
+
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/contentfile.h"
