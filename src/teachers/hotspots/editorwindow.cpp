@@ -6,14 +6,15 @@
 #include "hotspotdocument.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
+#include "media/contentfile.h"
 #include "media/error.h"
-#include "media/pictures/filekind.h"
-#include "media/pictures/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
 #include "pagejudge.h"
+#include "pagepicture.h"
 #include "primerdata/pagecatalogue.h"
+#include "teacherwords.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,28 +82,6 @@ bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
                       [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
-}
-
-// Why a clip did not play, in Uzbek: what the file is when it is no mp3, else the audio service's
-// cause (its texts are English, for the courseware).
-QString clipErrorUz(const QString& path, const QString& message)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const FileKind kind = fileKindOf(file.read(512));
-        if (kind != FileKind::Mp3 && kind != FileKind::Other)
-            return QStringLiteral("MP3 emas: bu %1.").arg(fileKindNameUz(kind));
-    }
-    if (message.contains(QLatin1String("is not an MP3")))
-        return QStringLiteral("MP3 fayl emas yoki shikastlangan.");
-    if (message.contains(QLatin1String("was not found")))
-        return QStringLiteral("fayl topilmadi.");
-    if (message.contains(QLatin1String("cannot be read")))
-        return QStringLiteral("faylni o'qib bo'lmadi (ruxsat yo'q yoki disk xatosi).");
-    if (message.contains(QLatin1String("No sound output")) ||
-        message.contains(QLatin1String("No sound device")))
-        return QStringLiteral("ovoz chiqmaydi: karnay yoki ovoz kartasi topilmadi (%1).").arg(message);
-    return message;
 }
 
 // The name the technician types into the command that lets this user write the content folder.
@@ -504,36 +483,9 @@ void EditorWindow::refreshSelection()
 
 QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) const
 {
-    const QString path = pictureFile(m_folder, pageId);
-    if (!QFileInfo::exists(path)) {
-        *missingText = QStringLiteral("Sahifa rasmi yo'q:\n%1").arg(path);
-        return {};
-    }
-    // What the file is, before a decoder calls a PNG or a text file "damaged".
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *missingText =
-            QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1\n%2.").arg(path, fileErrorUz(errno));
-        return {};
-    }
-    const QString notJpeg = notJpegUz(file.read(512));
-    file.close();
-    if (!notJpeg.isEmpty()) {
-        *missingText = QStringLiteral("%1\n%2. Sahifa rasmi JPEG fayl bo'lishi kerak.").arg(path, notJpeg);
-        return {};
-    }
-    try {
-        return loadPictureFile(path).image;
-    } catch (const Error& error) {
-        const QString message = error.message();
-        *missingText =
-            message.startsWith(QLatin1String("JPEG error #"))
-                ? QStringLiteral("%1\nJPEG fayl shikastlangan, o'qib bo'lmadi (%2). Faylni qaytadan "
-                                 "nusxalang.")
-                      .arg(path, QStringLiteral("libjpeg xatosi ") + message.mid(11))
-                : QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(message);
-        return {};
-    }
+    PagePicture picture = readPagePicture(m_folder, pageId);
+    *missingText = std::move(picture.problemUz);
+    return std::move(picture.image);
 }
 
 void EditorWindow::showPage(const QString& pageId)
@@ -565,17 +517,23 @@ void EditorWindow::play(int position)
     if (position < 1 || position > hotspots.size())
         return;
     const QString path = clipFile(m_folder, hotspots[position - 1].clip);
-    if (!QFileInfo::exists(path)) {
+    // Only a regular file is handed to the audio service: a pipe there would hold the window.
+    const ContentFileStatus status = checkContentFile(path);
+    if (status.fault == ContentFileFault::Missing) {
         MessageBox::warning(this, QStringLiteral("Klip fayli yo'q: %1").arg(path));
+        return;
+    }
+    if (!status.ok()) {
+        MessageBox::warning(this,
+                            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2.").arg(path, status.textUz()));
         return;
     }
     try {
         m_player->playClip(path);
         statusBar()->showMessage(QStringLiteral("Tinglanmoqda: %1").arg(hotspots[position - 1].clip));
     } catch (const Error& error) {
-        MessageBox::warning(
-            this,
-            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2").arg(path, clipErrorUz(path, error.message())));
+        MessageBox::warning(this, QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2.")
+                                      .arg(path, clipTroubleUz(readContentFileHead(path, 512).bytes, error)));
     }
 }
 

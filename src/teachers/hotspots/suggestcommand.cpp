@@ -7,12 +7,12 @@
 #include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
-#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
 #include "tablefile.h"
+#include "teacherwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,14 +176,9 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             // reduced by libjpeg while it decodes, and costs what that size needs.
             picture = loadPictureFileReduced(path, suggest::PageInk::kWorkingSize * 4);
         } catch (const Error& e) {
-            QFile file(path);
-            const QByteArray head =
-                QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
-            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2. %3\n")
-                       .arg(page->pageId,
-                            QFileInfo(path).isFile() ? pictureTroubleUz(head, e.message())
-                                                     : QStringLiteral("fayl yo'q"),
-                            e.message());
+            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2: %3.\n")
+                       .arg(page->pageId, shown(path),
+                            pictureTroubleUz(readContentFileHead(path, 512).bytes, e));
             return 2;
         }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));
