@@ -32,12 +32,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <atomic>
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
@@ -75,13 +72,6 @@ QColor stateColour(PageState state)
         break;
     }
     return {0xB0, 0x10, 0x10};
-}
-
-// Only the regions say whether a teacher changed a page: clips and positions follow from them.
-bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
 }
 
 // The name the technician types into the command that lets this user write the content folder.
@@ -560,96 +550,41 @@ void EditorWindow::suggest(bool everyPage)
         return;
     // Which pages already fit must be known before any is left alone for it.
     m_judge->waitForAll();
-    QMap<QString, QList<Hotspot>> pages;
-    QStringList failed;
     SuggestAllReport report;
-    m_notSuggested.clear();
-    QStringList toTry;
-    for (const PageRecord& record : PageCatalogue::pages()) {
-        const QString& pageId = record.pageId;
-        if (!choice.handChanged && !sameRegions(m_document->page(pageId), m_builtIn.page(pageId)))
-            report.handChanged << pageId;
-        else if (!choice.fitting &&
-                 pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready)
-            report.fitting << pageId;
-        else
-            toTry << pageId;
-    }
+    const QStringList toTry = pagesToSuggest(
+        m_document->table(), m_builtIn, choice,
+        [this](const QString& pageId) {
+            return pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready;
+        },
+        &report);
 
-    // Pages are read and analysed on worker threads behind a modal progress box: the window keeps
-    // drawing, and no edit can slip in before the suggestions are put in place.
-    struct Outcome
-    {
-        PageSuggestion suggestion;
-        QStringList problems;
-    };
-    QList<Outcome> outcomes(toTry.size());
-    std::atomic<int> done = 0;
-    QThreadPool pool;
-    pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
-    for (qsizetype i = 0; i < toTry.size(); ++i) {
-        pool.start([this, &toTry, &outcomes, &done, i] {
-            QString missing;
-            const QImage picture = pagePicture(toTry[i], &missing);
-            if (picture.isNull()) {
-                outcomes[i].problems << missing.simplified();
-            } else {
-                outcomes[i].suggestion = suggestPage(picture, toTry[i]);
-                outcomes[i].problems = outcomes[i].suggestion.problems;
-            }
-            ++done;
-        });
-    }
+    // Behind a modal progress box: the window keeps drawing, and no edit can slip in before the
+    // suggestions are put in place.
     QProgressDialog progress(QStringLiteral("Sahifalar rasmlaridan taklif qilinmoqda…"), QString(), 0,
                              int(toTry.size()), this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(300);
-    while (!pool.waitForDone(30)) {
+    suggestPages(m_folder, toTry, &report, [&progress](int done) {
         progress.setValue(done);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    });
     progress.setValue(int(toTry.size()));
 
-    for (qsizetype i = 0; i < toTry.size(); ++i) {
-        const QString& pageId = toTry[i];
-        if (!outcomes[i].problems.isEmpty()) {
-            // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
-            m_notSuggested.insert(pageId, outcomes[i].problems);
-            report.notDone << pageId;
-            failed << QStringLiteral("%1: %2").arg(pageId, outcomes[i].problems.join(u' '));
-            continue;
-        }
-        report.suggested << pageId;
-        pages.insert(pageId, outcomes[i].suggestion.hotspots);
-    }
+    m_notSuggested = report.problems;
     m_lastSuggestAll = report;
-    if (!pages.isEmpty())
-        m_document->replacePages(pages, QStringLiteral("Hamma sahifalarni taklif qilish"));
+    if (!report.hotspots.isEmpty())
+        m_document->replacePages(report.hotspots, QStringLiteral("Hamma sahifalarni taklif qilish"));
     for (const PageRecord& record : PageCatalogue::pages())
         refreshPage(record.pageId);
     refreshFindings();
 
-    QStringList summary;
-    summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
-    if (!report.handChanged.isEmpty())
-        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
-                       .arg(report.handChanged.size());
-    if (!report.fitting.isEmpty())
-        summary
-            << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
-    if (failed.isEmpty()) {
-        statusBar()->showMessage(summary.join(u' '));
-        MessageBox::information(this, summary.join(u'\n'));
-        return;
-    }
-    summary << QStringLiteral(
-                   "%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
-                   "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda tuzating.")
-                   .arg(failed.size());
-    statusBar()->showMessage(summary.first() +
-                             QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
-    MessageBox::list(this, summary.join(u'\n'), failed);
+    const SuggestAllSummary summary = summarizeSuggestAll(report);
+    statusBar()->showMessage(summary.statusLine);
+    if (summary.failed.isEmpty())
+        MessageBox::information(this, summary.text);
+    else
+        MessageBox::list(this, summary.text, summary.failed);
 }
 
 bool EditorWindow::save()
