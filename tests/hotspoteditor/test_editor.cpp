@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QRawFont>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,8 @@ private slots:
     void changedOnDisk_offersReloadOverwriteOrCopy();
     void readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere();
     void usualKeys_redoZoomAndCancelADrag();
+    void ctrlWheel_zoomsAboutThePointUnderThePointer_data();
+    void ctrlWheel_zoomsAboutThePointUnderThePointer();
     void densePage_noLabelCoversANumber_data();
     void densePage_noLabelCoversANumber();
     void unsavedClose_asks();
@@ -598,6 +601,48 @@ void TestEditor::readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere()
     QCOMPARE(contentOf(tableFile(mount.path())), m_builtIn.toTsv());
     QVERIFY(document().isModified()); // the folder's own table is still to be saved
     m_window.reset();
+}
+
+void TestEditor::ctrlWheel_zoomsAboutThePointUnderThePointer_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QPointF>("where"); // a fraction of the view
+    QTest::newRow("in, near the bottom right") << 3.0 << 120 << 4.0 << QPointF(0.8, 0.85);
+    QTest::newRow("in, near the top left") << 3.0 << 120 << 4.0 << QPointF(0.15, 0.1);
+    QTest::newRow("out, off the middle") << 4.0 << -120 << 3.0 << QPointF(0.7, 0.3);
+}
+
+void TestEditor::ctrlWheel_zoomsAboutThePointUnderThePointer()
+{
+    QFETCH(double, from);
+    QFETCH(int, delta);
+    QFETCH(double, to);
+    QFETCH(QPointF, where);
+    auto* scroll = m_window->findChild<QScrollArea*>(QStringLiteral("pageView"));
+    auto* zoom = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    QVERIFY(scroll && zoom);
+    zoom->setCurrentIndex(zoom->findData(from));
+    QCOMPARE(canvas().zoom(), from);
+    QWidget* viewport = scroll->viewport();
+    // The page is larger than the view at these zooms, scrolled to somewhere in its middle.
+    QVERIFY(canvas().width() > viewport->width() && canvas().height() > viewport->height());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 3);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const QPoint pointer(int(viewport->width() * where.x()), int(viewport->height() * where.y()));
+    const QPoint before = canvas().toDesign(canvas().mapFrom(viewport, pointer));
+
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(QPointF(pointer)), {}, {0, delta}, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(canvas().zoom(), to);
+    const QPoint after = canvas().toDesign(canvas().mapFrom(viewport, pointer));
+    QVERIFY2((after - before).manhattanLength() <= 1, qPrintable(QStringLiteral("(%1, %2) became (%3, %4)")
+                                                                     .arg(before.x())
+                                                                     .arg(before.y())
+                                                                     .arg(after.x())
+                                                                     .arg(after.y())));
 }
 
 void TestEditor::usualKeys_redoZoomAndCancelADrag()

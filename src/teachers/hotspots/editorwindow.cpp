@@ -357,6 +357,22 @@ void EditorWindow::stepZoom(int steps)
         m_zoom->setCurrentIndex(index);
 }
 
+void EditorWindow::zoomAbout(int steps, QPoint inViewport)
+{
+    const double before = m_canvas->zoom();
+    const QPoint onCanvas = m_canvas->mapFrom(m_scroll->viewport(), inViewport);
+    const QPoint design = m_canvas->toDesign(onCanvas);
+    const QPointF withinPixel = onCanvas - m_canvas->toCanvas(design);
+    stepZoom(steps);
+    if (qFuzzyCompare(m_canvas->zoom(), before))
+        return;
+    // The canvas has its new size and the scroll bars their new ranges: bring the design point back
+    // under the pointer. A page smaller than the view stays centred, as the view keeps it.
+    const QPoint now = m_canvas->toCanvas(design) + (withinPixel * (m_canvas->zoom() / before)).toPoint();
+    m_scroll->horizontalScrollBar()->setValue(now.x() - inViewport.x());
+    m_scroll->verticalScrollBar()->setValue(now.y() - inViewport.y());
+}
+
 void EditorWindow::applyZoom()
 {
     double zoom = m_zoom->currentData().toDouble();
@@ -697,7 +713,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             if (const int dy = wheel->angleDelta().y(); dy != 0)
-                stepZoom(dy > 0 ? 1 : -1);
+                zoomAbout(dy > 0 ? 1 : -1, wheel->position().toPoint());
             return true;
         }
     }

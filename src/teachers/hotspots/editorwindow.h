@@ -63,6 +63,8 @@ private:
     void refreshSelection();
     void applyZoom();
     void stepZoom(int steps);
+    // Ctrl and the wheel: the point under the pointer stays under it.
+    void zoomAbout(int steps, QPoint inViewport);
     void warnIfReadOnly();
     void reload();
     void followChanges(const std::function<void()>& step);
