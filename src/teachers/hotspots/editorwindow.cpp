@@ -13,6 +13,7 @@
 #include "pagegeometry.h"
 #include "pagejudge.h"
 #include "pagepicture.h"
+#include "pagereport.h"
 #include "primerdata/pagecatalogue.h"
 #include "teacherwords.h"
 
@@ -406,11 +407,7 @@ void EditorWindow::refreshPage(const QString& pageId)
         pageState(obeysRules(pageId) && !m_unreadLines.contains(pageId), m_judge->verdict(pageId));
     if (state == PageState::Ready)
         m_notSuggested.remove(pageId);
-    QString mark = pageStateMark(state);
-    if (m_unreadLines.contains(pageId))
-        mark = QStringLiteral("✗ o'qilmagan satr");
-    else if (m_notSuggested.contains(pageId))
-        mark = QStringLiteral("✗ taklif chiqmadi");
+    const QString mark = pageListMark(state, m_unreadLines.contains(pageId), m_notSuggested.contains(pageId));
     QListWidgetItem* item = m_pages->item(record->lesson - 1);
     item->setText(pageLine(*record, m_document->page(pageId), mark));
     item->setForeground(m_notSuggested.contains(pageId) ? stateColour(PageState::BreaksRule)
@@ -431,37 +428,13 @@ void EditorWindow::refreshFindings()
     if (m_notSuggested.contains(pageId))
         notes << QStringLiteral("rasmdan taklif chiqmadi: %1").arg(m_notSuggested.value(pageId).join(u' '));
     const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
-    const PageState state = pageState(notes.isEmpty(), verdict);
-    QString text;
-    switch (state) {
-    case PageState::BreaksRule:
-        text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
-        break;
-    case PageState::DoesNotFit:
-        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
-                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yozuv; qalin qizil ramka — ostida "
-                              "yozuv yo'q yoki ikki yozuv ustidagi joy.")
-                   .arg(pageId, verdict->problems.join(u"\n• "));
-        break;
-    case PageState::NoPicture:
-        text = QStringLiteral("%1-sahifa qoidaga mos. Rasmi bo'lmagani uchun joylar yozuvlar ustidami, bilib "
-                              "bo'lmadi:\n%2")
-                   .arg(pageId, verdict->pictureProblem);
-        break;
-    case PageState::Judging:
-        text = QStringLiteral("%1-sahifa qoidaga mos; rasm bilan solishtirilmoqda…").arg(pageId);
-        break;
-    case PageState::Ready:
-        text = QStringLiteral(
-                   "%1-sahifa tayyor: har bir yozuv ustida bitta joy, hamma joy o'z klipini o'ynaydi.")
-                   .arg(pageId);
-        break;
-    }
+    const PageReport report = reportPage(pageId, notes, verdict);
+    const PageState state = report.state;
     if (verdict && state == PageState::DoesNotFit)
         m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
     else
         m_canvas->setMisfits({}, {});
-    m_findings->setText(text);
+    m_findings->setText(report.text);
     m_findings->setStyleSheet(QStringLiteral("color: %1").arg(stateColour(state).name()));
 }
 
