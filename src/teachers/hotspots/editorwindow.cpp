@@ -167,14 +167,15 @@ bool EditorWindow::openTable()
     m_selection->setWordWrap(true);
     m_selection->setMaximumWidth(280);
     side->addWidget(m_selection);
-    auto* help =
-        new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
-                                  "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
-                                  "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
-                                  "Ikki marta bosing — klipni tinglash.\n"
-                                  "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
-                                  "Ctrl va g'ildirak, Ctrl va + / − — kattalik."),
-                   central);
+    auto* help = new QLabel(
+        QStringLiteral(
+            "Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
+            "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
+            "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
+            "Ikki marta bosing — klipni tinglash.\n"
+            "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
+            "Ctrl va + / − — kattalik; Ctrl va g'ildirak — ko'rsatgich turgan joyni kattalashtirish."),
+        central);
     help->setWordWrap(true);
     help->setMaximumWidth(280);
     side->addWidget(help);
