@@ -4,10 +4,10 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/pictures/jpegdecoder.h"
 #include "primerdata/geometryrules.h"
-#include "suggestcommand.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "scannedpage.h"
+#include "suggestcommand.h"
 
 #include <QBuffer>
 #include <QDir>
