@@ -8,7 +8,6 @@
 #include <QList>
 #include <QStringList>
 #include <QStringView>
-#include <QTextStream>
 
 namespace saboq {
 
@@ -28,17 +27,5 @@ struct PageSuggestion
 // within a row by the widest gaps, diacritics with their letters, the frame, specks and page number
 // left out. A page that cannot be read still gets its full count of hotspots, with its problems.
 PageSuggestion suggestPage(const QImage& picture, QStringView pageId);
-
-// saboq-hotspots suggest FOLDER [PAGE...]: a whole geometry table on out, the given pages (all when
-// none are given) suggested from FOLDER's pictures, the others from FOLDER/Images/Muallim/hotspots.tsv
-// when it is there and valid, else from the built-in table; refused when out is that very file.
-// saboq-hotspots suggest --write FOLDER [PAGE...]: the same written into the folder's table itself,
-// atomically, every row of it that can be read kept for the pages not suggested; with no pages given,
-// the pages a teacher has changed are kept too. A table that could not be read whole, or that our
-// tools did not write, is kept beside it first (hotspots.tsv.bak, or .bak.1, ...). Returns 0 when
-// every suggested page obeys the geometry rules, 1 when some page needs a teacher's hand (each listed
-// on err with its problems), 2 when the folder, a picture, a page id or the table cannot be read or
-// written.
-int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 } // namespace saboq

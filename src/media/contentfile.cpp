@@ -238,6 +238,27 @@ ContentFileBytes readContentFile(const QString& path, qint64 cap)
     return {bytes, {}};
 }
 
+ContentFileBytes readContentFileHead(const QString& path, qsizetype count)
+{
+    const ContentFileHandle file(path);
+    if (!file.isOpen())
+        return {{}, file.status()};
+    QByteArray bytes(count, Qt::Uninitialized);
+    qsizetype used = 0;
+    while (used < count) {
+        const ssize_t n = ::read(file.descriptor(), bytes.data() + used, size_t(count - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {{}, systemFailure(errno, file.status().throughLink)};
+        if (n == 0)
+            break;
+        used += n;
+    }
+    bytes.truncate(used);
+    return {bytes, {}};
+}
+
 QString systemErrorText(int code)
 {
     QString text = QString::fromLocal8Bit(std::strerror(code));

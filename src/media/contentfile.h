@@ -86,4 +86,7 @@ struct ContentFileBytes
 // holds more fails with TooLarge.
 ContentFileBytes readContentFile(const QString& path, qint64 cap);
 
+// The first count bytes of a content file (fewer when it is shorter), enough to tell what it is.
+ContentFileBytes readContentFileHead(const QString& path, qsizetype count);
+
 } // namespace saboq

@@ -19,9 +19,9 @@ std::uintptr_t moduleOffset(void* address)
 } // namespace
 
 // Not inlined, so that the return address is the raising call site.
-__attribute__((noinline)) Error::Error(QString kind, const QString& message)
+__attribute__((noinline)) Error::Error(QString kind, const QString& message, ErrorCause cause)
     : std::runtime_error(message.toStdString()), m_kind(std::move(kind)), m_message(message),
-      m_address(moduleOffset(__builtin_return_address(0)))
+      m_cause(std::move(cause)), m_address(moduleOffset(__builtin_return_address(0)))
 {
 }
 

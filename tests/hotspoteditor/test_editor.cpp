@@ -27,12 +27,17 @@
 #include <QProcess>
 #include <QRawFont>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace saboq;
@@ -51,6 +56,36 @@ QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Puts what a content file must never be read as in its place: "fifo", "socket", "dev zero link",
+// "dangling link" or "folder". The socket is left bound; the test's folder goes with it.
+bool putSpecialFile(const QString& kind, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"fifo")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == u"dev zero link")
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == u"dangling link")
+        return QFile::link(path + QStringLiteral(".gone"), path);
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    if (kind == u"socket") {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= qsizetype(sizeof address.sun_path))
+            return false;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return bound;
+    }
+    return false;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -122,6 +157,8 @@ private slots:
     void changedOnDisk_offersReloadOverwriteOrCopy();
     void readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere();
     void usualKeys_redoZoomAndCancelADrag();
+    void ctrlWheel_zoomsAboutThePointUnderThePointer_data();
+    void ctrlWheel_zoomsAboutThePointUnderThePointer();
     void densePage_noLabelCoversANumber_data();
     void densePage_noLabelCoversANumber();
     void unsavedClose_asks();
@@ -566,6 +603,48 @@ void TestEditor::readOnlyFolder_saysSoAtOnce_andACopyGoesElsewhere()
     m_window.reset();
 }
 
+void TestEditor::ctrlWheel_zoomsAboutThePointUnderThePointer_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QPointF>("where"); // a fraction of the view
+    QTest::newRow("in, near the bottom right") << 3.0 << 120 << 4.0 << QPointF(0.8, 0.85);
+    QTest::newRow("in, near the top left") << 3.0 << 120 << 4.0 << QPointF(0.15, 0.1);
+    QTest::newRow("out, off the middle") << 4.0 << -120 << 3.0 << QPointF(0.7, 0.3);
+}
+
+void TestEditor::ctrlWheel_zoomsAboutThePointUnderThePointer()
+{
+    QFETCH(double, from);
+    QFETCH(int, delta);
+    QFETCH(double, to);
+    QFETCH(QPointF, where);
+    auto* scroll = m_window->findChild<QScrollArea*>(QStringLiteral("pageView"));
+    auto* zoom = m_window->findChild<QComboBox*>(QStringLiteral("zoom"));
+    QVERIFY(scroll && zoom);
+    zoom->setCurrentIndex(zoom->findData(from));
+    QCOMPARE(canvas().zoom(), from);
+    QWidget* viewport = scroll->viewport();
+    // The page is larger than the view at these zooms, scrolled to somewhere in its middle.
+    QVERIFY(canvas().width() > viewport->width() && canvas().height() > viewport->height());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 3);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    const QPoint pointer(int(viewport->width() * where.x()), int(viewport->height() * where.y()));
+    const QPoint before = canvas().toDesign(canvas().mapFrom(viewport, pointer));
+
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(QPointF(pointer)), {}, {0, delta}, Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QCOMPARE(canvas().zoom(), to);
+    const QPoint after = canvas().toDesign(canvas().mapFrom(viewport, pointer));
+    QVERIFY2((after - before).manhattanLength() <= 1, qPrintable(QStringLiteral("(%1, %2) became (%3, %4)")
+                                                                     .arg(before.x())
+                                                                     .arg(before.y())
+                                                                     .arg(after.x())
+                                                                     .arg(after.y())));
+}
+
 void TestEditor::usualKeys_redoZoomAndCancelADrag()
 {
     // Shortcuts reach an active window only.
@@ -899,6 +978,27 @@ void TestEditor::pageStates_followThePicture_data()
                                 << "built-in"
                                 << "? rasm o'qilmadi"
                                 << "Rasmi bo'lmagani";
+    // Never opened: a pipe would hold the editor before its window appears, /dev/zero never ends.
+    QTest::newRow("a named pipe") << "fifo"
+                                  << "built-in"
+                                  << "? rasm o'qilmadi"
+                                  << "nomli kanal (FIFO), fayl emas";
+    QTest::newRow("a socket") << "socket"
+                              << "built-in"
+                              << "? rasm o'qilmadi"
+                              << "soket, fayl emas";
+    QTest::newRow("a link to /dev/zero") << "dev zero link"
+                                         << "built-in"
+                                         << "? rasm o'qilmadi"
+                                         << "belgili qurilmaga havola, fayl emas";
+    QTest::newRow("a dangling link") << "dangling link"
+                                     << "built-in"
+                                     << "? rasm o'qilmadi"
+                                     << "mavjud bo'lmagan faylga havola";
+    QTest::newRow("a folder") << "folder"
+                              << "built-in"
+                              << "? rasm o'qilmadi"
+                              << "papka, fayl emas";
 }
 
 void TestEditor::pageStates_followThePicture()
@@ -919,6 +1019,10 @@ void TestEditor::pageStates_followThePicture()
         QDir().mkpath(QFileInfo(pictureFile(m_folder->path(), pageId)).path());
         QVERIFY(png.save(pictureFile(m_folder->path(), pageId), "PNG"));
     }
+    const bool special =
+        picture != "sample" && picture != "moved scan" && picture != "png" && picture != "none";
+    if (special)
+        QVERIFY(putSpecialFile(picture, pictureFile(m_folder->path(), pageId)));
     reopen();
     if (geometry == "its print's")
         document().replacePages({{pageId, truth}}, QStringLiteral("x"));
@@ -988,6 +1092,15 @@ void TestEditor::doubleClick_playsTheClip_missingClipSaysSo()
     const QStringList notMp3 = MessageBox::takeShown();
     QVERIFY2(notMp3.size() == 1 && notMp3.front().contains(QStringLiteral("MP3 emas: bu matn fayli")),
              qPrintable(notMp3.join(u'\n')));
+
+    // A named pipe is named, never opened: an open would wait for a writer for ever.
+    QVERIFY(putSpecialFile(QStringLiteral("fifo"), clipFile(m_folder->path(), u"01.1/07")));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseDClick(&canvas(), Qt::LeftButton, {},
+                       canvas().toCanvas(document().page(u"01.1").at(6).region.center())); // 01.1/07
+    const QStringList pipe = MessageBox::takeShown();
+    QVERIFY2(pipe.size() == 1 && pipe.front().contains(QStringLiteral("nomli kanal (FIFO), fayl emas")),
+             qPrintable(pipe.join(u'\n')));
     QVERIFY(!document().isModified());
 }
 

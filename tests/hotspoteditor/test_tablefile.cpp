@@ -5,10 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace saboq;
 using namespace saboq::hotspots;
@@ -27,6 +28,28 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
+
+// The ACL entries of path as getfacl prints them, one per line; empty when it cannot.
+QString aclOf(const QString& path)
+{
+    QProcess getfacl;
+    getfacl.start(QStringLiteral("getfacl"),
+                  {QStringLiteral("--omit-header"), QStringLiteral("--absolute-names"), path});
+    return getfacl.waitForFinished() && getfacl.exitCode() == 0
+               ? QString::fromLocal8Bit(getfacl.readAllStandardOutput())
+               : QString();
+}
+
+// Sets the umask for one test, and puts the old one back.
+class ScopedUmask final
+{
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
 
 } // namespace
 
@@ -51,6 +74,10 @@ private slots:
     void saveError_namesTheCause();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved_data();
     void folderInOtherLetterCase_isWhereTheTableIsReadAndSaved();
+    void newFile_keepsTheGroupsWriteRightOfTheFoldersAcl_data();
+    void newFile_keepsTheGroupsWriteRightOfTheFoldersAcl();
+    void replacedFile_keepsItsMode_data();
+    void replacedFile_keepsItsMode();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -271,4 +298,61 @@ void TestTableFile::folderInOtherLetterCase_isWhereTheTableIsReadAndSaved()
 }
 
 QTEST_GUILESS_MAIN(TestTableFile)
+// The package gives the content folder a default ACL that lets the teachers' group write: a file a
+// teacher's tool makes there must keep that right (an explicit 0644 would set the mask to r--).
+void TestTableFile::newFile_keepsTheGroupsWriteRightOfTheFoldersAcl_data()
+{
+    QTest::addColumn<QString>("made");
+    QTest::newRow("the table") << QStringLiteral("hotspots.tsv");
+    QTest::newRow("the old file's copy") << QStringLiteral("hotspots.tsv.bak");
+    QTest::newRow("a copy saved elsewhere") << QStringLiteral("copy.tsv");
+}
+
+void TestTableFile::newFile_keepsTheGroupsWriteRightOfTheFoldersAcl()
+{
+    QFETCH(QString, made);
+    const ScopedUmask umask(022);
+    const QString acl = QStringLiteral("u::rwx,g::rwx,o::rx,g:%1:rwx").arg(::getgid());
+    if (QProcess::execute(QStringLiteral("setfacl"),
+                          {QStringLiteral("-d"), QStringLiteral("-m"), acl, m_dir->path()}) != 0)
+        QSKIP("this file system takes no ACLs");
+    TableFile file(m_path, m_writer);
+    if (made == u"hotspots.tsv.bak")
+        writeFile(m_path, "written by hand\n");
+    file.open();
+    if (made == u"copy.tsv")
+        QCOMPARE(file.saveCopy(m_builtIn, m_dir->filePath(made)), QString());
+    else
+        QCOMPARE(file.overwrite(m_builtIn).status, TableFile::SaveStatus::Saved);
+
+    const QString path = m_dir->filePath(made);
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0664));
+    QVERIFY2(aclOf(path).contains(QStringLiteral("mask::rw-")), qPrintable(aclOf(path)));
+}
+
+void TestTableFile::replacedFile_keepsItsMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0664") << 0664;
+}
+
+void TestTableFile::replacedFile_keepsItsMode()
+{
+    QFETCH(int, mode);
+    const ScopedUmask umask(077);
+    writeFile(m_path, m_builtIn.toTsv());
+    QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(mode)), 0);
+    TableFile file(m_path, m_writer);
+    const TableFile::Opened opened = file.open();
+    QCOMPARE(file.save(opened.table).status, TableFile::SaveStatus::Saved);
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
+}
+
 #include "test_tablefile.moc"

@@ -7,6 +7,7 @@
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "scannedpage.h"
+#include "suggestcommand.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
+#include "suggestcommand.h"
 
 #include <QDir>
 #include <QFile>

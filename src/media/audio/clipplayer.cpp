@@ -45,7 +45,8 @@ void ClipPlayer::open()
     m_lastResult = result.error;
     if (result.error != AudioResult::Ok) {
         const auto text = m_service.errorText(result.error);
-        throw Error(kKind, text.value_or(QStringLiteral("Unknown error code")));
+        throw Error(kKind, text.value_or(QStringLiteral("Unknown error code")),
+                    ErrorCause::of(ErrorCause::Source::Audio, int(result.error)));
     }
     m_clip = result.handle;
     m_sounding = false;

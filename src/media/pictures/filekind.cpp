@@ -173,15 +173,4 @@ QString notJpeg(QByteArrayView head)
                                   : QStringLiteral("not a JPEG: it is %1").arg(fileKindName(kind));
 }
 
-QString pictureTroubleUz(QByteArrayView head, const QString& loaderMessage)
-{
-    const QString notJpeg = notJpegUz(head);
-    if (!notJpeg.isEmpty())
-        return notJpeg;
-    if (loaderMessage.startsWith(u"JPEG error #"))
-        return QStringLiteral("JPEG fayli buzilgan, uni ochib bo'lmaydi (libjpeg xatosi %1)")
-            .arg(loaderMessage.mid(QStringLiteral("JPEG error ").size()));
-    return QStringLiteral("ochib bo'lmadi: %1").arg(loaderMessage);
-}
-
 } // namespace saboq

@@ -42,9 +42,4 @@ QString notJpegUz(QByteArrayView head);
 // "not a JPEG: it is a PNG picture", or empty when the bytes begin as a JPEG does.
 QString notJpeg(QByteArrayView head);
 
-// Why a picture could not be shown, for a teachers' tool, in Uzbek: what the file is when it is no
-// JPEG ("JPEG emas: bu PNG rasm"), else the loader's error with its number explained, never the
-// number alone. head is the file's first bytes, loaderMessage the loader's error.
-QString pictureTroubleUz(QByteArrayView head, const QString& loaderMessage);
-
 } // namespace saboq

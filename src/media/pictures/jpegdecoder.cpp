@@ -165,7 +165,8 @@ LoadedPicture decode(const QByteArray& bytes, QSize atLeast)
     Decompressor d;
     const auto jpegError = [&d] {
         return Error(QStringLiteral("PictureError"),
-                     QStringLiteral("JPEG error #%1").arg(d.errors.pub.msg_code));
+                     QStringLiteral("JPEG error #%1").arg(d.errors.pub.msg_code),
+                     ErrorCause::of(ErrorCause::Source::Decoder, d.errors.pub.msg_code));
     };
     if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), atLeast))
         throw jpegError();
@@ -175,7 +176,8 @@ LoadedPicture decode(const QByteArray& bytes, QSize atLeast)
         throw Error(QStringLiteral("PictureError"),
                     QStringLiteral("Not enough memory for a picture of %1 x %2 pixels")
                         .arg(d.cinfo.output_width)
-                        .arg(d.cinfo.output_height));
+                        .arg(d.cinfo.output_height),
+                    ErrorCause::of(ErrorCause::Source::Memory));
     if (!readPixels(d, image.bits(), image.bytesPerLine()))
         throw jpegError();
     return {std::move(image), d.errors.warnings};

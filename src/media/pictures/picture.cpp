@@ -34,7 +34,8 @@ LoadedPicture decodeBmpFile(const QByteArray& bytes, const QString& shownPath)
     if (image.isNull())
         throw Error(
             pictureErrorKind(),
-            QStringLiteral("Cannot read picture file \"%1\". It is not a valid BMP picture").arg(shownPath));
+            QStringLiteral("Cannot read picture file \"%1\". It is not a valid BMP picture").arg(shownPath),
+            ErrorCause::of(ErrorCause::Source::Decoder));
     return {std::move(image), 0};
 }
 
@@ -52,14 +53,16 @@ constexpr RegistryEntry registry[] = {
 
 Error unknownExtension(const QString& extension)
 {
-    return Error(pictureErrorKind(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    return Error(pictureErrorKind(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension),
+                 ErrorCause::of(ErrorCause::Source::Extension));
 }
 
-Error fileError(const char* what, const QString& shownPath, int code)
+Error fileError(const char* what, const QString& shownPath, int code, const ContentFileStatus& status)
 {
     return Error(
         pictureErrorKind(),
-        QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, systemErrorText(code)));
+        QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, systemErrorText(code)),
+        ErrorCause::ofFile(status));
 }
 
 // Far above any page picture; a file holding more is refused before it can exhaust memory.
@@ -74,11 +77,12 @@ QByteArray readWholeFile(const QString& absolutePath, const QString& shownPath)
     const char* what = status.fault == ContentFileFault::TooLarge ? "Cannot read" : "Cannot open";
     // Linux opens a folder for reading; the system's refusal comes only when it is read.
     if (status.fault == ContentFileFault::Folder)
-        throw fileError(what, shownPath, EISDIR);
+        throw fileError(what, shownPath, EISDIR, status);
     QString reason = status.text();
     reason[0] = reason[0].toUpper();
     throw Error(pictureErrorKind(),
-                QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, reason));
+                QStringLiteral("%1 file \"%2\". %3").arg(QLatin1String(what), shownPath, reason),
+                ErrorCause::ofFile(status));
 }
 
 } // namespace

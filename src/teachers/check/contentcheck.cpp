@@ -13,6 +13,7 @@
 #include "media/programfolder.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
+#include "teacherwords.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,7 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
         if (picture.warnings > 0)
             return problem(ContentProblem::PartlyDamaged);
     } catch (const Error& error) {
-        return problem(ContentProblem::Damaged, pictureTroubleUz(head(contentFile(path)), error.message()));
+        return problem(ContentProblem::Damaged, pictureTroubleUz(head(contentFile(path)), error));
     }
     return std::nullopt;
 }

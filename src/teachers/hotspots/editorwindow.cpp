@@ -6,14 +6,16 @@
 #include "hotspotdocument.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/audio/clipplayer.h"
+#include "media/contentfile.h"
 #include "media/error.h"
-#include "media/pictures/filekind.h"
-#include "media/pictures/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
 #include "pagegeometry.h"
 #include "pagejudge.h"
+#include "pagepicture.h"
+#include "pagereport.h"
 #include "primerdata/pagecatalogue.h"
+#include "teacherwords.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -31,12 +33,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <atomic>
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
@@ -74,35 +73,6 @@ QColor stateColour(PageState state)
         break;
     }
     return {0xB0, 0x10, 0x10};
-}
-
-// Only the regions say whether a teacher changed a page: clips and positions follow from them.
-bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
-{
-    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
-                      [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
-}
-
-// Why a clip did not play, in Uzbek: what the file is when it is no mp3, else the audio service's
-// cause (its texts are English, for the courseware).
-QString clipErrorUz(const QString& path, const QString& message)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const FileKind kind = fileKindOf(file.read(512));
-        if (kind != FileKind::Mp3 && kind != FileKind::Other)
-            return QStringLiteral("MP3 emas: bu %1.").arg(fileKindNameUz(kind));
-    }
-    if (message.contains(QLatin1String("is not an MP3")))
-        return QStringLiteral("MP3 fayl emas yoki shikastlangan.");
-    if (message.contains(QLatin1String("was not found")))
-        return QStringLiteral("fayl topilmadi.");
-    if (message.contains(QLatin1String("cannot be read")))
-        return QStringLiteral("faylni o'qib bo'lmadi (ruxsat yo'q yoki disk xatosi).");
-    if (message.contains(QLatin1String("No sound output")) ||
-        message.contains(QLatin1String("No sound device")))
-        return QStringLiteral("ovoz chiqmaydi: karnay yoki ovoz kartasi topilmadi (%1).").arg(message);
-    return message;
 }
 
 // The name the technician types into the command that lets this user write the content folder.
@@ -197,14 +167,15 @@ bool EditorWindow::openTable()
     m_selection->setWordWrap(true);
     m_selection->setMaximumWidth(280);
     side->addWidget(m_selection);
-    auto* help =
-        new QLabel(QStringLiteral("Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
-                                  "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
-                                  "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
-                                  "Ikki marta bosing — klipni tinglash.\n"
-                                  "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
-                                  "Ctrl va g'ildirak, Ctrl va + / − — kattalik."),
-                   central);
+    auto* help = new QLabel(
+        QStringLiteral(
+            "Bo'sh joyda sudrang — yangi joy.\nBosing — tanlash, sudrang — surish, "
+            "burchakdagi kvadratchalar — o'lchamini o'zgartirish.\n"
+            "Delete — o'chirish, strelkalar — 1 pikselga surish.\n"
+            "Ikki marta bosing — klipni tinglash.\n"
+            "Esc — sudrashni bekor qilish; Ctrl+Y — qaytarish.\n"
+            "Ctrl va + / − — kattalik; Ctrl va g'ildirak — ko'rsatgich turgan joyni kattalashtirish."),
+        central);
     help->setWordWrap(true);
     help->setMaximumWidth(280);
     side->addWidget(help);
@@ -388,6 +359,22 @@ void EditorWindow::stepZoom(int steps)
         m_zoom->setCurrentIndex(index);
 }
 
+void EditorWindow::zoomAbout(int steps, QPoint inViewport)
+{
+    const double before = m_canvas->zoom();
+    const QPoint onCanvas = m_canvas->mapFrom(m_scroll->viewport(), inViewport);
+    const QPoint design = m_canvas->toDesign(onCanvas);
+    const QPointF withinPixel = onCanvas - m_canvas->toCanvas(design);
+    stepZoom(steps);
+    if (qFuzzyCompare(m_canvas->zoom(), before))
+        return;
+    // The canvas has its new size and the scroll bars their new ranges: bring the design point back
+    // under the pointer. A page smaller than the view stays centred, as the view keeps it.
+    const QPoint now = m_canvas->toCanvas(design) + (withinPixel * (m_canvas->zoom() / before)).toPoint();
+    m_scroll->horizontalScrollBar()->setValue(now.x() - inViewport.x());
+    m_scroll->verticalScrollBar()->setValue(now.y() - inViewport.y());
+}
+
 void EditorWindow::applyZoom()
 {
     double zoom = m_zoom->currentData().toDouble();
@@ -421,11 +408,7 @@ void EditorWindow::refreshPage(const QString& pageId)
         pageState(obeysRules(pageId) && !m_unreadLines.contains(pageId), m_judge->verdict(pageId));
     if (state == PageState::Ready)
         m_notSuggested.remove(pageId);
-    QString mark = pageStateMark(state);
-    if (m_unreadLines.contains(pageId))
-        mark = QStringLiteral("✗ o'qilmagan satr");
-    else if (m_notSuggested.contains(pageId))
-        mark = QStringLiteral("✗ taklif chiqmadi");
+    const QString mark = pageListMark(state, m_unreadLines.contains(pageId), m_notSuggested.contains(pageId));
     QListWidgetItem* item = m_pages->item(record->lesson - 1);
     item->setText(pageLine(*record, m_document->page(pageId), mark));
     item->setForeground(m_notSuggested.contains(pageId) ? stateColour(PageState::BreaksRule)
@@ -446,37 +429,13 @@ void EditorWindow::refreshFindings()
     if (m_notSuggested.contains(pageId))
         notes << QStringLiteral("rasmdan taklif chiqmadi: %1").arg(m_notSuggested.value(pageId).join(u' '));
     const std::optional<FitVerdict> verdict = m_judge->verdict(pageId);
-    const PageState state = pageState(notes.isEmpty(), verdict);
-    QString text;
-    switch (state) {
-    case PageState::BreaksRule:
-        text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
-        break;
-    case PageState::DoesNotFit:
-        text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
-                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yozuv; qalin qizil ramka — ostida "
-                              "yozuv yo'q yoki ikki yozuv ustidagi joy.")
-                   .arg(pageId, verdict->problems.join(u"\n• "));
-        break;
-    case PageState::NoPicture:
-        text = QStringLiteral("%1-sahifa qoidaga mos. Rasmi bo'lmagani uchun joylar yozuvlar ustidami, bilib "
-                              "bo'lmadi:\n%2")
-                   .arg(pageId, verdict->pictureProblem);
-        break;
-    case PageState::Judging:
-        text = QStringLiteral("%1-sahifa qoidaga mos; rasm bilan solishtirilmoqda…").arg(pageId);
-        break;
-    case PageState::Ready:
-        text = QStringLiteral(
-                   "%1-sahifa tayyor: har bir yozuv ustida bitta joy, hamma joy o'z klipini o'ynaydi.")
-                   .arg(pageId);
-        break;
-    }
+    const PageReport report = reportPage(pageId, notes, verdict);
+    const PageState state = report.state;
     if (verdict && state == PageState::DoesNotFit)
         m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
     else
         m_canvas->setMisfits({}, {});
-    m_findings->setText(text);
+    m_findings->setText(report.text);
     m_findings->setStyleSheet(QStringLiteral("color: %1").arg(stateColour(state).name()));
 }
 
@@ -504,36 +463,9 @@ void EditorWindow::refreshSelection()
 
 QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) const
 {
-    const QString path = pictureFile(m_folder, pageId);
-    if (!QFileInfo::exists(path)) {
-        *missingText = QStringLiteral("Sahifa rasmi yo'q:\n%1").arg(path);
-        return {};
-    }
-    // What the file is, before a decoder calls a PNG or a text file "damaged".
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *missingText =
-            QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1\n%2.").arg(path, fileErrorUz(errno));
-        return {};
-    }
-    const QString notJpeg = notJpegUz(file.read(512));
-    file.close();
-    if (!notJpeg.isEmpty()) {
-        *missingText = QStringLiteral("%1\n%2. Sahifa rasmi JPEG fayl bo'lishi kerak.").arg(path, notJpeg);
-        return {};
-    }
-    try {
-        return loadPictureFile(path).image;
-    } catch (const Error& error) {
-        const QString message = error.message();
-        *missingText =
-            message.startsWith(QLatin1String("JPEG error #"))
-                ? QStringLiteral("%1\nJPEG fayl shikastlangan, o'qib bo'lmadi (%2). Faylni qaytadan "
-                                 "nusxalang.")
-                      .arg(path, QStringLiteral("libjpeg xatosi ") + message.mid(11))
-                : QStringLiteral("Sahifa rasmini ochib bo'lmadi:\n%1").arg(message);
-        return {};
-    }
+    PagePicture picture = readPagePicture(m_folder, pageId);
+    *missingText = std::move(picture.problemUz);
+    return std::move(picture.image);
 }
 
 void EditorWindow::showPage(const QString& pageId)
@@ -565,17 +497,23 @@ void EditorWindow::play(int position)
     if (position < 1 || position > hotspots.size())
         return;
     const QString path = clipFile(m_folder, hotspots[position - 1].clip);
-    if (!QFileInfo::exists(path)) {
+    // Only a regular file is handed to the audio service: a pipe there would hold the window.
+    const ContentFileStatus status = checkContentFile(path);
+    if (status.fault == ContentFileFault::Missing) {
         MessageBox::warning(this, QStringLiteral("Klip fayli yo'q: %1").arg(path));
+        return;
+    }
+    if (!status.ok()) {
+        MessageBox::warning(this,
+                            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2.").arg(path, status.textUz()));
         return;
     }
     try {
         m_player->playClip(path);
         statusBar()->showMessage(QStringLiteral("Tinglanmoqda: %1").arg(hotspots[position - 1].clip));
     } catch (const Error& error) {
-        MessageBox::warning(
-            this,
-            QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2").arg(path, clipErrorUz(path, error.message())));
+        MessageBox::warning(this, QStringLiteral("Klipni o'ynab bo'lmadi: %1\n%2.")
+                                      .arg(path, clipTroubleUz(readContentFileHead(path, 512).bytes, error)));
     }
 }
 
@@ -602,96 +540,41 @@ void EditorWindow::suggest(bool everyPage)
         return;
     // Which pages already fit must be known before any is left alone for it.
     m_judge->waitForAll();
-    QMap<QString, QList<Hotspot>> pages;
-    QStringList failed;
     SuggestAllReport report;
-    m_notSuggested.clear();
-    QStringList toTry;
-    for (const PageRecord& record : PageCatalogue::pages()) {
-        const QString& pageId = record.pageId;
-        if (!choice.handChanged && !sameRegions(m_document->page(pageId), m_builtIn.page(pageId)))
-            report.handChanged << pageId;
-        else if (!choice.fitting &&
-                 pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready)
-            report.fitting << pageId;
-        else
-            toTry << pageId;
-    }
+    const QStringList toTry = pagesToSuggest(
+        m_document->table(), m_builtIn, choice,
+        [this](const QString& pageId) {
+            return pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready;
+        },
+        &report);
 
-    // Pages are read and analysed on worker threads behind a modal progress box: the window keeps
-    // drawing, and no edit can slip in before the suggestions are put in place.
-    struct Outcome
-    {
-        PageSuggestion suggestion;
-        QStringList problems;
-    };
-    QList<Outcome> outcomes(toTry.size());
-    std::atomic<int> done = 0;
-    QThreadPool pool;
-    pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
-    for (qsizetype i = 0; i < toTry.size(); ++i) {
-        pool.start([this, &toTry, &outcomes, &done, i] {
-            QString missing;
-            const QImage picture = pagePicture(toTry[i], &missing);
-            if (picture.isNull()) {
-                outcomes[i].problems << missing.simplified();
-            } else {
-                outcomes[i].suggestion = suggestPage(picture, toTry[i]);
-                outcomes[i].problems = outcomes[i].suggestion.problems;
-            }
-            ++done;
-        });
-    }
+    // Behind a modal progress box: the window keeps drawing, and no edit can slip in before the
+    // suggestions are put in place.
     QProgressDialog progress(QStringLiteral("Sahifalar rasmlaridan taklif qilinmoqda…"), QString(), 0,
                              int(toTry.size()), this);
     progress.setWindowTitle(windowTitle());
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(300);
-    while (!pool.waitForDone(30)) {
+    suggestPages(m_folder, toTry, &report, [&progress](int done) {
         progress.setValue(done);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    });
     progress.setValue(int(toTry.size()));
 
-    for (qsizetype i = 0; i < toTry.size(); ++i) {
-        const QString& pageId = toTry[i];
-        if (!outcomes[i].problems.isEmpty()) {
-            // The page keeps what it had: a suggestion that is not sure of itself replaces nothing.
-            m_notSuggested.insert(pageId, outcomes[i].problems);
-            report.notDone << pageId;
-            failed << QStringLiteral("%1: %2").arg(pageId, outcomes[i].problems.join(u' '));
-            continue;
-        }
-        report.suggested << pageId;
-        pages.insert(pageId, outcomes[i].suggestion.hotspots);
-    }
+    m_notSuggested = report.problems;
     m_lastSuggestAll = report;
-    if (!pages.isEmpty())
-        m_document->replacePages(pages, QStringLiteral("Hamma sahifalarni taklif qilish"));
+    if (!report.hotspots.isEmpty())
+        m_document->replacePages(report.hotspots, QStringLiteral("Hamma sahifalarni taklif qilish"));
     for (const PageRecord& record : PageCatalogue::pages())
         refreshPage(record.pageId);
     refreshFindings();
 
-    QStringList summary;
-    summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
-    if (!report.handChanged.isEmpty())
-        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
-                       .arg(report.handChanged.size());
-    if (!report.fitting.isEmpty())
-        summary
-            << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
-    if (failed.isEmpty()) {
-        statusBar()->showMessage(summary.join(u' '));
-        MessageBox::information(this, summary.join(u'\n'));
-        return;
-    }
-    summary << QStringLiteral(
-                   "%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
-                   "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda tuzating.")
-                   .arg(failed.size());
-    statusBar()->showMessage(summary.first() +
-                             QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
-    MessageBox::list(this, summary.join(u'\n'), failed);
+    const SuggestAllSummary summary = summarizeSuggestAll(report);
+    statusBar()->showMessage(summary.statusLine);
+    if (summary.failed.isEmpty())
+        MessageBox::information(this, summary.text);
+    else
+        MessageBox::list(this, summary.text, summary.failed);
 }
 
 bool EditorWindow::save()
@@ -804,7 +687,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             if (const int dy = wheel->angleDelta().y(); dy != 0)
-                stepZoom(dy > 0 ? 1 : -1);
+                zoomAbout(dy > 0 ? 1 : -1, wheel->position().toPoint());
             return true;
         }
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "suggestall.h"
 #include "tablefile.h"
 
 #include <QMainWindow>
@@ -27,15 +28,6 @@ class PageJudge;
 // The hotspot editor's window over one content folder: the pages with their state, the selected
 // page on a canvas, its rule findings beside it, and the commands (save, undo, redo, zoom,
 // suggest, play, delete). Clips play through the courseware's own audio service.
-// What the last "Suggest all pages" did, page ids in catalogue order.
-struct SuggestAllReport
-{
-    QStringList suggested;   // replaced by their suggestion
-    QStringList notDone;     // tried, but no sure suggestion: left as they were, and marked
-    QStringList handChanged; // left alone: changed by hand
-    QStringList fitting;     // left alone: they fit their picture already
-};
-
 class EditorWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -71,6 +63,8 @@ private:
     void refreshSelection();
     void applyZoom();
     void stepZoom(int steps);
+    // Ctrl and the wheel: the point under the pointer stays under it.
+    void zoomAbout(int steps, QPoint inViewport);
     void warnIfReadOnly();
     void reload();
     void followChanges(const std::function<void()>& step);

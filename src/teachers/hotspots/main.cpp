@@ -6,9 +6,9 @@
 // saboq-hotspots suggest FOLDER [PAGE...]          a whole geometry table on standard output
 // saboq-hotspots suggest --write FOLDER [PAGE...]  the suggested pages written into the folder's table
 #include "editorwindow.h"
-#include "hotspotsuggest/suggest.h"
 #include "media/audio/sdlaudioservice.h"
 #include "messagebox.h"
+#include "suggestcommand.h"
 #include "toolkittranslation.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "suggestall.h"
+
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
@@ -12,12 +14,6 @@ class QFileDialog;
 namespace saboq::hotspots {
 
 // What "Suggest all pages" may touch besides the pages that need it.
-struct SuggestAllChoice
-{
-    bool handChanged = false; // pages that differ from the built-in geometry
-    bool fitting = false;     // pages whose hotspots already fit their picture
-};
-
 // The editor's dialogs (message boxes, the file chooser, the choice before suggesting every page),
 // in Uzbek. A test answers the next one ahead of time and reads what it said, so no dialog ever
 // waits for a hand that is not there.

@@ -40,12 +40,30 @@ public:
 // Writes to a temporary file beside the target, flushes it to the disk and renames it over the
 // target only then, so a crash or a full disk leaves the old file as it was. Written with the
 // system calls themselves, so a failure is told by its error number (QSaveFile's text can be
-// "Unknown error" for a full disk).
+// "Unknown error" for a full disk). A new file gets the rights the folder's default ACL and the
+// user's umask give it, as any program's new file does (the teachers' group keeps its write right);
+// a file written over keeps the old one's mode.
 class AtomicFileWriter final : public FileWriter
 {
 public:
     QString write(const QString& path, const QByteArray& bytes) override;
 };
+
+// What the one save of a geometry table file did.
+struct TableWrite
+{
+    QString error;             // in Uzbek; empty once the new table is in place
+    bool backupFailed = false; // the error is the backup's: nothing was written
+    QString backup;            // the old file's copy beside it, when one was asked for
+    bool backupMade = false;   // false: a copy holding the same bytes was there already
+};
+
+// Writes a table over path atomically. With old, the file's bytes as they stand, they are kept
+// beside it first: hotspots.tsv.bak, then hotspots.tsv.bak.1, ... An older copy is never written
+// over, a copy already holding these bytes is not made twice, and nothing is written when the copy
+// cannot be made.
+TableWrite writeTableFile(const QString& path, const QByteArray& bytes, const QByteArray* old,
+                          FileWriter& writer);
 
 // A line of the folder's table that could not be read: the rest of the table is read all the same.
 struct UnreadLine
@@ -105,8 +123,6 @@ public:
 
 private:
     SaveResult write(const HotspotTable& table);
-    // The old file kept beside it; empty when it needs no keeping. error is set when it could not be kept.
-    QString keepOld(QString* error);
 
     QString m_path;
     FileWriter& m_writer;

@@ -1,20 +1,22 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "suggestcommand.h"
+
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
-#include "media/pictures/filekind.h"
 #include "media/pictures/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
+#include "tablefile.h"
+#include "teacherwords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +56,8 @@ HotspotTable baseTable(const QDir& folder, QTextStream& err)
                       .arg(name)
                       .arg(own.findings.first().line)
                       .arg(own.findings.first().textUz);
-        err << QStringLiteral("%1 ishlatilmadi, qolgan sahifalar ichki jadvaldan olindi: %2\n").arg(name, why);
+        err << QStringLiteral("%1 ishlatilmadi, qolgan sahifalar ichki jadvaldan olindi: %2\n")
+                   .arg(name, why);
     }
     return HotspotTable::readEmbedded().table;
 }
@@ -89,38 +92,6 @@ std::optional<FolderTable> readFolderTable(const QDir& folder, QTextStream& err)
     table.bytes = file.bytes;
     table.read = HotspotTable::parseLines(table.bytes);
     return table;
-}
-
-// hotspots.tsv.bak, or the first free hotspots.tsv.bak.N; an existing backup that holds the same
-// bytes is used again.
-QString backupName(const QString& path, const QByteArray& bytes)
-{
-    for (int n = 0;; ++n) {
-        const QString name =
-            path + QStringLiteral(".bak") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
-            return name;
-        const ContentFileBytes existing = readContentFile(name, ContentGeometry::kMaxFileSize);
-        if (existing.status.ok() && existing.bytes == bytes)
-            return name;
-    }
-}
-
-// Writes beside the target and renames over it only once every byte is on disk, so a full disk or a
-// crash leaves the old file as it was. An empty string, or the cause in Uzbek.
-QString writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("papkaga yozib bo'lmadi (%1)").arg(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("yozib bo'lmadi (%1)").arg(error);
-    }
-    if (!file.commit())
-        return QStringLiteral("yozib bo'lmadi (%1)").arg(file.errorString());
-    return {};
 }
 
 // True when standard output is the very file the table lives in: "> FOLDER/Images/Muallim/hotspots.tsv"
@@ -205,14 +176,9 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             // reduced by libjpeg while it decodes, and costs what that size needs.
             picture = loadPictureFileReduced(path, suggest::PageInk::kWorkingSize * 4);
         } catch (const Error& e) {
-            QFile file(path);
-            const QByteArray head =
-                QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
-            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2. %3\n")
-                       .arg(page->pageId,
-                            QFileInfo(path).isFile() ? pictureTroubleUz(head, e.message())
-                                                     : QStringLiteral("fayl yo'q"),
-                            e.message());
+            err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2: %3.\n")
+                       .arg(page->pageId, shown(path),
+                            pictureTroubleUz(readContentFileHead(path, 512).bytes, e));
             return 2;
         }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));
@@ -246,23 +212,25 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             err << QStringLiteral("%1: %2\n").arg(shown(own->path), error.textUz);
         // The old table is kept beside the new one when it could not be read whole, and when our tools
         // did not write it (a teacher's own edits in a text editor).
-        if (own->exists && !own->ours()) {
-            const QString backup = backupName(own->path, own->bytes);
-            if (QFileInfo::exists(backup)) {
-                err << QStringLiteral("Eski jadvalning nusxasi allaqachon bor: %1\n").arg(shown(backup));
-            } else if (const QString error = writeAtomically(backup, own->bytes); !error.isEmpty()) {
-                err << QStringLiteral("%1: zaxira nusxa %2; jadval o'zgartirilmadi.\n")
-                           .arg(shown(backup), error);
-                return 2;
-            } else {
-                err << QStringLiteral("Eski jadval saqlab qo'yildi: %1 (%2).\n")
-                           .arg(shown(backup), own->read.whole()
-                                                   ? QStringLiteral("uni Saboq dasturlari yozmagan")
-                                                   : QStringLiteral("uning hamma satrlari o'qilmadi"));
-            }
+        hotspots::AtomicFileWriter writer;
+        const bool keepOld = own->exists && !own->ours();
+        const hotspots::TableWrite done =
+            hotspots::writeTableFile(own->path, tsv, keepOld ? &own->bytes : nullptr, writer);
+        if (done.backupFailed) {
+            err << QStringLiteral("%1: zaxira nusxani yozib bo'lmadi: %2; jadval o'zgartirilmadi.\n")
+                       .arg(shown(own->path + QStringLiteral(".bak")), done.error);
+            return 2;
         }
-        if (const QString error = writeAtomically(own->path, tsv); !error.isEmpty()) {
-            err << QStringLiteral("%1: %2; eski jadval o'zgarmadi.\n").arg(shown(own->path), error);
+        if (!done.backupMade && !done.backup.isEmpty())
+            err << QStringLiteral("Eski jadvalning nusxasi allaqachon bor: %1\n").arg(shown(done.backup));
+        else if (done.backupMade)
+            err << QStringLiteral("Eski jadval saqlab qo'yildi: %1 (%2).\n")
+                       .arg(shown(done.backup), own->read.whole()
+                                                    ? QStringLiteral("uni Saboq dasturlari yozmagan")
+                                                    : QStringLiteral("uning hamma satrlari o'qilmadi"));
+        if (!done.error.isEmpty()) {
+            err << QStringLiteral("%1: yozib bo'lmadi: %2; eski jadval o'zgarmadi.\n")
+                       .arg(shown(own->path), done.error);
             return 2;
         }
         err << QStringLiteral("Yozildi: %1 (%2 ta sahifa taklif qilindi).\n")

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -97,11 +98,18 @@ QString AtomicFileWriter::write(const QString& path, const QByteArray& bytes)
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
         return fileErrorUz(errno);
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
-                                             target.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return fileErrorUz(errno);
+    // Created with 0666 and left so (no mkstemp, whose 0600, nor an fchmod to a narrower mode): an
+    // explicit mode sets the ACL mask to its group bits and takes the group's write right away.
+    int fd = -1;
+    QByteArray temporary;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary = QFile::encodeName(
+            target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+            QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100))
+            return fileErrorUz(errno);
+    }
     const auto fail = [&](int errnum) {
         ::close(fd);
         ::unlink(temporary.constData());
@@ -111,8 +119,8 @@ QString AtomicFileWriter::write(const QString& path, const QByteArray& bytes)
     struct stat old
     {
     };
-    const mode_t mode = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(errno);
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -138,6 +146,37 @@ QString AtomicFileWriter::write(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+TableWrite writeTableFile(const QString& path, const QByteArray& bytes, const QByteArray* old,
+                          FileWriter& writer)
+{
+    TableWrite done;
+    if (old != nullptr) {
+        const QByteArray oldHash = sha256(*old);
+        for (int n = 0;; ++n) {
+            const QString backup =
+                path + QStringLiteral(".bak") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
+            // A dangling link counts as taken: the copy never goes where a link points.
+            if (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) {
+                const ContentFileBytes existing = readContentFile(backup, ContentGeometry::kMaxFileSize);
+                if (!existing.status.ok() || sha256(existing.bytes) != oldHash)
+                    continue;
+                done.backup = backup;
+                break;
+            }
+            if (QString error = writer.write(backup, *old); !error.isEmpty()) {
+                done.error = std::move(error);
+                done.backupFailed = true;
+                return done;
+            }
+            done.backup = backup;
+            done.backupMade = true;
+            break;
+        }
+    }
+    done.error = writer.write(path, bytes);
+    return done;
+}
+
 TableFile::TableFile(QString path, FileWriter& writer) : m_path(std::move(path)), m_writer(writer) {}
 
 TableFile::Opened TableFile::open()
@@ -159,7 +198,8 @@ TableFile::Opened TableFile::open()
             {}};
     const ContentFileBytes file = readContentFile(m_path, ContentGeometry::kMaxFileSize);
     if (!file.status.ok())
-        return {{}, Source::Folder, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, file.status.textUz()), {}};
+        return {
+            {}, Source::Folder, QStringLiteral("%1: %2; o'qilmadi.").arg(m_path, file.status.textUz()), {}};
     const QByteArray& bytes = file.bytes;
     HotspotTableLines read = HotspotTable::parseLines(bytes);
     Opened opened{std::move(read.table), Source::Folder, {}, {}};
@@ -192,42 +232,23 @@ QString TableFile::writeProblem() const
     return errnum == 0 ? QString() : fileErrorUz(errnum);
 }
 
-QString TableFile::keepOld(QString* error)
-{
-    const QByteArray old = contentOf(m_path);
-    const FileStamp now = FileStamp::of(m_path);
-    if (!now.exists || (!m_ownHash.isEmpty() && now.hash == m_ownHash))
-        return {};
-    // hotspots.tsv.bak, then hotspots.tsv.bak.1, ... (as the suggest command names them): an older
-    // copy is never written over, and a copy already holding these bytes is not made twice.
-    for (int n = 0;; ++n) {
-        const QString backup =
-            m_path + QStringLiteral(".bak") + (n == 0 ? QString() : QStringLiteral(".%1").arg(n));
-        if (QFileInfo::exists(backup)) {
-            if (sha256(contentOf(backup)) == now.hash)
-                return backup;
-            continue;
-        }
-        *error = m_writer.write(backup, old);
-        return error->isEmpty() ? backup : QString();
-    }
-}
-
 TableFile::SaveResult TableFile::write(const HotspotTable& table)
 {
-    QString error;
-    const QString backup = keepOld(&error);
-    if (!error.isEmpty())
-        return {SaveStatus::Failed,
-                QStringLiteral("eski faylning nusxasini yonida saqlab bo'lmadi: %1").arg(error),
-                {}};
+    // The file on disk is kept aside unless the editor read it whole in its own form or wrote it itself.
+    const QByteArray old = contentOf(m_path);
+    const FileStamp now = FileStamp::of(m_path);
+    const bool keepOld = now.exists && (m_ownHash.isEmpty() || now.hash != m_ownHash);
     const QByteArray bytes = table.toTsv();
-    error = m_writer.write(m_path, bytes);
-    if (!error.isEmpty())
-        return {SaveStatus::Failed, error, backup};
+    const TableWrite done = writeTableFile(m_path, bytes, keepOld ? &old : nullptr, m_writer);
+    if (done.backupFailed)
+        return {SaveStatus::Failed,
+                QStringLiteral("eski faylning nusxasini yonida saqlab bo'lmadi: %1").arg(done.error),
+                {}};
+    if (!done.error.isEmpty())
+        return {SaveStatus::Failed, done.error, done.backup};
     m_stamp = FileStamp::of(m_path);
     m_ownHash = sha256(bytes);
-    return {SaveStatus::Saved, {}, backup};
+    return {SaveStatus::Saved, {}, done.backup};
 }
 
 TableFile::SaveResult TableFile::save(const HotspotTable& table)

@@ -1,0 +1,113 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "suggestall.h"
+
+#include "hotspotsuggest/suggest.h"
+#include "pagepicture.h"
+#include "primerdata/pagecatalogue.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+
+namespace saboq::hotspots {
+
+namespace {
+
+// Only the regions say whether a teacher changed a page: clips and positions follow from them.
+bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Hotspot& x, const Hotspot& y) { return x.region == y.region; });
+}
+
+} // namespace
+
+QStringList pagesToSuggest(const HotspotTable& current, const HotspotTable& builtIn, SuggestAllChoice choice,
+                           const std::function<bool(const QString& pageId)>& fits, SuggestAllReport* report)
+{
+    QStringList toTry;
+    for (const PageRecord& record : PageCatalogue::pages()) {
+        const QString& pageId = record.pageId;
+        if (!choice.handChanged && !sameRegions(current.page(pageId), builtIn.page(pageId)))
+            report->handChanged << pageId;
+        else if (!choice.fitting && fits(pageId))
+            report->fitting << pageId;
+        else
+            toTry << pageId;
+    }
+    return toTry;
+}
+
+void suggestPages(const QString& folder, const QStringList& pageIds, SuggestAllReport* report,
+                  const std::function<void(int done)>& waiting)
+{
+    struct Outcome
+    {
+        PageSuggestion suggestion;
+        QStringList problems;
+    };
+    QList<Outcome> outcomes(pageIds.size());
+    std::atomic<int> done = 0;
+    {
+        // Half the cores at most: the window and the page judge go on meanwhile.
+        QThreadPool pool;
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+        for (qsizetype i = 0; i < pageIds.size(); ++i) {
+            pool.start([&folder, &pageIds, &outcomes, &done, i] {
+                const PagePicture picture = readPagePicture(folder, pageIds[i]);
+                if (picture.image.isNull()) {
+                    outcomes[i].problems << picture.problemUz.simplified();
+                } else {
+                    outcomes[i].suggestion = suggestPage(picture.image, pageIds[i]);
+                    outcomes[i].problems = outcomes[i].suggestion.problems;
+                }
+                ++done;
+            });
+        }
+        while (!pool.waitForDone(30)) {
+            if (waiting)
+                waiting(done);
+        }
+    }
+    for (qsizetype i = 0; i < pageIds.size(); ++i) {
+        const QString& pageId = pageIds[i];
+        if (!outcomes[i].problems.isEmpty()) {
+            report->notDone << pageId;
+            report->problems.insert(pageId, outcomes[i].problems);
+        } else {
+            report->suggested << pageId;
+            report->hotspots.insert(pageId, outcomes[i].suggestion.hotspots);
+        }
+    }
+}
+
+SuggestAllSummary summarizeSuggestAll(const SuggestAllReport& report)
+{
+    SuggestAllSummary summary;
+    QStringList lines;
+    lines << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
+    if (!report.handChanged.isEmpty())
+        lines << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
+                     .arg(report.handChanged.size());
+    if (!report.fitting.isEmpty())
+        lines << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+    for (const QString& pageId : report.notDone)
+        summary.failed << QStringLiteral("%1: %2").arg(pageId, report.problems.value(pageId).join(u' '));
+    if (summary.failed.isEmpty()) {
+        summary.statusLine = lines.join(u' ');
+    } else {
+        summary.statusLine =
+            lines.first() +
+            QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(summary.failed.size());
+        lines << QStringLiteral("%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
+                                "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda "
+                                "tuzating.")
+                     .arg(summary.failed.size());
+    }
+    summary.text = lines.join(u'\n');
+    return summary;
+}
+
+} // namespace saboq::hotspots
