@@ -454,7 +454,8 @@ void EditorWindow::refreshFindings()
         break;
     case PageState::DoesNotFit:
         text = QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
-                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yozuv; qalin qizil ramka — ostida "
+                              "Rasmda: uzuq qizil ramka — ustida joy yo'q yoki bosilganda boshqa ovoz chiqadigan "
+                              "yozuv; qalin qizil ramka — ostida "
                               "yozuv yo'q yoki ikki yozuv ustidagi joy.")
                    .arg(pageId, verdict->problems.join(u"\n• "));
         break;
@@ -473,7 +474,8 @@ void EditorWindow::refreshFindings()
         break;
     }
     if (verdict && state == PageState::DoesNotFit)
-        m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
+        m_canvas->setMisfits(verdict->itemsWithoutHotspot + verdict->itemsPlayingAnother,
+                             verdict->misplacedHotspots);
     else
         m_canvas->setMisfits({}, {});
     m_findings->setText(text);
