@@ -674,16 +674,22 @@ void EditorWindow::suggest(bool everyPage)
         refreshPage(record.pageId);
     refreshFindings();
 
+    // Each line names its pages, so the teacher knows which to look at.
+    const auto named = [](const QString& text, const QStringList& pageIds) {
+        return pageIds.isEmpty() ? text.arg(0) + u'.'
+                                 : text.arg(pageIds.size()) + QStringLiteral(": ") +
+                                       pageIds.join(QStringLiteral(", ")) + u'.';
+    };
     QStringList summary;
-    summary << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(pages.size());
+    summary << named(QStringLiteral("%1 ta sahifa rasmidan taklif qilindi"), report.suggested);
     if (!report.handChanged.isEmpty())
-        summary << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
-                       .arg(report.handChanged.size());
+        summary << named(QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi"), report.handChanged);
     if (!report.fitting.isEmpty())
-        summary
-            << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+        summary << named(QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi"), report.fitting);
+    // The status bar has room for counts only.
+    const QString counted = QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
     if (failed.isEmpty()) {
-        statusBar()->showMessage(summary.join(u' '));
+        statusBar()->showMessage(counted);
         MessageBox::information(this, summary.join(u'\n'));
         return;
     }
@@ -691,7 +697,7 @@ void EditorWindow::suggest(bool everyPage)
                    "%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
                    "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda tuzating.")
                    .arg(failed.size());
-    statusBar()->showMessage(summary.first() +
+    statusBar()->showMessage(counted +
                              QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(failed.size()));
     MessageBox::list(this, summary.join(u'\n'), failed);
 }
