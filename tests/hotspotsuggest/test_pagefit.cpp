@@ -109,6 +109,12 @@ void TestPageFit::samplePages_fitTheirBuiltInHotspots()
     const PageFit fit = judgePageFit(picture, page, m_builtIn.page(page));
     QVERIFY2(fit.fits(), qPrintable(fit.problems().join(u"; ")));
     QVERIFY(fit.problemsUz().isEmpty());
+    // A suggestion sure of itself fits by the same verdict, or "suggest all" would never be done.
+    const PageSuggestion suggestion = suggestPage(picture, page);
+    if (suggestion.problems.isEmpty()) {
+        const PageFit suggested = judgePageFit(picture, page, suggestion.hotspots);
+        QVERIFY2(suggested.fits(), qPrintable(suggested.problems().join(u"; ")));
+    }
 }
 
 void TestPageFit::scanWithOtherMargins_marksTheBuiltInGeometry_data()
