@@ -4,7 +4,9 @@
 
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/pageprint.h"
+#include "hotspotsuggest/suggest.h"
 #include "primerdata/geometryrules.h"
+#include "primerdata/readingorder.h"
 
 #include <QHash>
 #include <QSet>
@@ -401,6 +403,26 @@ void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, con
     }
 }
 
+// What a learner's click on the middle of each printed item plays, the later of overlapping
+// hotspots taking the point as the courseware's hotspot layer does. The items and their clips are
+// the suggestion's, read from the picture with the page's reading order; a hotspot that merely
+// touches an item, away from its middle, does not cover it.
+void judgeClicks(const QList<Hotspot>& items, const QList<Hotspot>& hotspots, PageFit& fit)
+{
+    fit.itemsWithoutHotspot = 0;
+    fit.itemsWithoutHotspotRegions.clear();
+    for (const Hotspot& item : items) {
+        const Hotspot* clicked = hotspotAt(hotspots, item.region.center());
+        if (clicked == nullptr) {
+            ++fit.itemsWithoutHotspot;
+            fit.itemsWithoutHotspotRegions.append(item.region);
+        } else if (clicked->clip != item.clip) {
+            ++fit.itemsPlayingAnotherClip;
+            fit.itemsPlayingAnotherClipRegions.append(item.region);
+        }
+    }
+}
+
 } // namespace
 
 QStringList PageFit::problemsUz() const
@@ -412,6 +434,8 @@ QStringList PageFit::problemsUz() const
         lines << QStringLiteral("%1 ta joy ostida yozuv yo'q").arg(hotspotsWithoutPrint);
     if (hotspotsOverTwoItems > 0)
         lines << QStringLiteral("%1 ta joy ikki yozuv ustida").arg(hotspotsOverTwoItems);
+    if (itemsPlayingAnotherClip > 0)
+        lines << QStringLiteral("%1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi").arg(itemsPlayingAnotherClip);
     return lines;
 }
 
@@ -429,6 +453,9 @@ QStringList PageFit::problems() const
                          "hotspots have no print under them");
     if (hotspotsOverTwoItems > 0)
         lines << counted(hotspotsOverTwoItems, "hotspot lies over two items", "hotspots lie over two items");
+    if (itemsPlayingAnotherClip > 0)
+        lines << counted(itemsPlayingAnotherClip, "printed item plays another item's clip when clicked",
+                         "printed items play another item's clip when clicked");
     return lines;
 }
 
@@ -443,6 +470,13 @@ PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hots
         judgeVerses(ink, groups, height, hotspots, fit);
     else
         judgeItems(ink, groups, print, height, hotspots, fit);
+    // Where the suggestion is sure of the page's items, the clicks on them decide whether each has
+    // its hotspot; an unsure one leaves the judgement to the ink under the hotspots.
+    if (hotspotKindOf(pageId) == HotspotKind::Invisible) {
+        const PageSuggestion items = suggestPage(picture, pageId);
+        if (items.problems.isEmpty())
+            judgeClicks(items.hotspots, hotspots, fit);
+    }
     return fit;
 }
 

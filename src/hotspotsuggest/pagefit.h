@@ -12,27 +12,32 @@
 
 namespace saboq {
 
-// How a page's hotspots lie on its picture: whether every printed item has a hotspot over it and
-// every hotspot has print under it. Page 16.3's loudspeakers stand beside their verses, so there a
+// How a page's hotspots lie on its picture, judged by what a learner's click does: a click on the
+// middle of every printed item must play that item's clip, the later of overlapping hotspots taking
+// it as in the courseware, and every hotspot must have print under it. Page 16.3's loudspeakers stand beside their verses, so there a
 // verse is the item and the loudspeaker at its left end (its end, in Arabic) is its hotspot.
 struct PageFit
 {
-    int itemsWithoutHotspot = 0;
+    int itemsWithoutHotspot = 0; // a click on its middle plays nothing
     int hotspotsWithoutPrint = 0;
     int hotspotsOverTwoItems = 0;
+    int itemsPlayingAnotherClip = 0; // a click on its middle plays another item's clip
 
     // Where they are, for marking them on the page: items in the page panel's design coordinates,
     // hotspots by their 1-based list position.
     QList<QRect> itemsWithoutHotspotRegions;
     QList<int> hotspotsWithoutPrintPositions;
     QList<int> hotspotsOverTwoItemsPositions;
+    QList<QRect> itemsPlayingAnotherClipRegions;
 
     bool fits() const
     {
-        return itemsWithoutHotspot == 0 && hotspotsWithoutPrint == 0 && hotspotsOverTwoItems == 0;
+        return itemsWithoutHotspot == 0 && hotspotsWithoutPrint == 0 && hotspotsOverTwoItems == 0 &&
+               itemsPlayingAnotherClip == 0;
     }
     // One line per kind of misfit, in Uzbek: "3 ta yozuv ustida joy yo'q", "2 ta joy ostida yozuv yo'q",
-    // "1 ta joy ikki yozuv ustida". Empty when the page fits.
+    // "1 ta joy ikki yozuv ustida", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi". Empty when
+    // the page fits.
     QStringList problemsUz() const;
     // The same in English, for maintainers: "3 printed items have no hotspot over them", ...
     QStringList problems() const;

@@ -4,6 +4,7 @@
 #include "media/audio/sdlaudioservice.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -351,15 +352,22 @@ void TestContentCheck::checker_refusesAFolderThatDoesNotExist()
 
 void TestContentCheck::checker_reportsTheFolderGeometry_data()
 {
-    QTest::addColumn<QByteArrayList>("edits"); // rows of the built-in table and what they become
+    // Rows of the built-in table and what they become; one alone is the whole file.
+    QTest::addColumn<QByteArrayList>("edits");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("report");
     const QString head = QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: ");
+    const QString wontStart = QStringLiteral("bu jadval bilan dastur ishga tushmaydi:\n");
     QTest::newRow("absent") << QByteArrayList() << 0
                             << head + "yo'q; dasturning ichki jadvali ishlatiladi.\n";
     QTest::newRow("valid, a hotspot moved a little")
         << QByteArrayList{"01.1\t7\t279\t", "01.1\t7\t281\t"} << 0
         << head + "to'g'ri; dastur shu jadvaldagi joylarni ishlatadi.\n";
+    const QString empty = QStringLiteral("  fayl bo'sh: unda sarlavha ham, joylar ham yo'q (uni o'chirsangiz, "
+                                         "dastur ichki jadvalni ishlatadi)\n");
+    QTest::newRow("empty") << QByteArrayList{""} << 1 << head + wontStart + empty;
+    QTest::newRow("blank lines after a byte-order mark")
+        << QByteArrayList{"\xEF\xBB\xBF\r\n\r\n"} << 1 << head + wontStart + empty;
     QTest::newRow("each broken rule")
         << QByteArrayList{"\t01.1/07\n", "\t01.1/08\n", "16.3\t1\t55\t12\t17\t16\tloudspeaker\t17.3/02\n", ""}
         << 1
@@ -380,7 +388,9 @@ void TestContentCheck::checker_reportsTheFolderGeometry_data()
 void TestContentCheck::checker_reportsTheFolderGeometry()
 {
     QFETCH(QByteArrayList, edits);
-    if (!edits.isEmpty()) {
+    if (edits.size() == 1) {
+        writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), edits.first());
+    } else if (!edits.isEmpty()) {
         QByteArray text = HotspotTable::readEmbedded().table.toTsv();
         for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
             QVERIFY2(text.contains(edits[i]), edits[i].constData());
@@ -392,7 +402,13 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
     QTEST(result.exitCode, "exitCode");
     QFETCH(QString, report);
     QCOMPARE(result.out.left(report.size()), report);
-    QVERIFY2(result.out.endsWith(QStringLiteral("papka to'liq.\n")), qPrintable(result.out));
+    // The last line agrees with the first: the folder is complete only when the courseware starts.
+    const QString last = result.out.section(u'\n', -2, -2);
+    QVERIFY2(result.exitCode == 0 ? last.endsWith(QStringLiteral(": papka to'liq."))
+                                  : last.contains(QStringLiteral(
+                                        ", lekin bosiladigan joylar jadvali bilan dastur ishga tushmaydi")) &&
+                                        !last.contains(QStringLiteral("papka to'liq")),
+             qPrintable(last));
     QCOMPARE(result.err, QString());
 }
 
@@ -439,7 +455,14 @@ void TestContentCheck::checker_warnsOfPagesWhoseHotspotsDoNotFit()
     QVERIFY(blank.save(m_dir->filePath(kPicture), "JPEG"));
     // The folder's own table moves a loudspeaker of 16.3 from the left end of its verse to the page's
     // right edge, within the rules.
-    QByteArray table = HotspotTable::readEmbedded().table.toTsv();
+    // Page 01.2 printed where clicks on two words play their neighbours' clips and one plays nothing,
+    // though most of each word's ink lies under some hotspot.
+    const HotspotTable builtIn = HotspotTable::readEmbedded().table;
+    writeFile(m_dir->filePath("Images/Muallim/01.2.jpeg"),
+              scanned::printBesideBuiltInHotspots(builtIn.page(u"01.2"),
+                                                  scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV)))
+                  .jpeg);
+    QByteArray table = builtIn.toTsv();
     QVERIFY(table.contains("16.3\t4\t57\t69\t"));
     table.replace("16.3\t4\t57\t69\t", "16.3\t4\t400\t69\t");
     writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), table);
@@ -448,12 +471,15 @@ void TestContentCheck::checker_warnsOfPagesWhoseHotspotsDoNotFit()
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(
         result.out.contains(QStringLiteral(
-            "Ikkinchi muallim — 2 ta sahifada bosiladigan joylar rasmdagi yozuvga tushmaydi (ogohlantirish; "
+            "Ikkinchi muallim — 3 ta sahifada bosiladigan joylar rasmdagi yozuvga tushmaydi (ogohlantirish; "
             "saboq-hotspots bilan moslang):\n"
+            "  01.2: 1 ta yozuv ustida joy yo'q; 2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi\n"
             "  04.1: 26 ta joy ostida yozuv yo'q\n"
             "  16.3: 1 ta yozuv ustida joy yo'q; 1 ta joy ostida yozuv yo'q\n")),
         qPrintable(result.out));
-    QVERIFY(result.out.endsWith(QStringLiteral("papka to'liq.\n")));
+    QVERIFY2(result.out.endsWith(QStringLiteral(
+                 "yo'q yoki buzilgani yo'q, lekin 3 ta sahifada joylar rasmdagi yozuvga tushmaydi.\n")),
+             qPrintable(result.out));
 
     // With a file missing too, the exit code is the missing file's.
     QVERIFY(QFile::remove(m_dir->filePath(kClip)));
@@ -486,5 +512,6 @@ void TestContentCheck::schoolLessons_areListedAndCheckedLikeEveryDocument()
         QVERIFY2(text.contains(part), qPrintable(text));
 }
 
-QTEST_GUILESS_MAIN(TestContentCheck)
+// The scans a test draws need the fonts of a graphical application (offscreen).
+QTEST_MAIN(TestContentCheck)
 #include "test_contentcheck.moc"

@@ -6,8 +6,10 @@
 // as a large page picture is, or raw pixels of a size given by the next four bytes (1 x N, tiny,
 // up to 4096 x 4096 and, rarely, 8192 wide or high) and a format, the remaining bytes repeated over
 // them (blank from a byte or two, noise from many). Whatever the picture, the page gets its full count
-// of regions that reach into the page panel, and a suggestion with no problems obeys the geometry rules.
+// of regions that reach into the page panel, and a suggestion with no problems obeys the geometry rules;
+// the fit verdict on the picture marks every misfit it counts.
 #include "fuzzsupport.h"
+#include "hotspotsuggest/pagefit.h"
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/error.h"
@@ -118,5 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !saboq::checkPageGeometry(page.pageId, suggestion.hotspots).isEmpty())
         fail(QStringLiteral("page %1 breaks the geometry rules with no problem reported").arg(page.pageId));
     saboq::fuzz::noteOutcome(3, std::uint64_t(suggestion.problems.size()));
+
+    // The fit verdict on the same picture, against the built-in hotspots: every misfit it counts
+    // is marked, and the page fits exactly when it names no problem.
+    static const saboq::HotspotTable builtIn = saboq::HotspotTable::readEmbedded().table;
+    const saboq::PageFit fit = saboq::judgePageFit(picture, page.pageId, builtIn.page(page.pageId));
+    if (fit.itemsWithoutHotspotRegions.size() != fit.itemsWithoutHotspot ||
+        fit.itemsPlayingAnotherClipRegions.size() != fit.itemsPlayingAnotherClip ||
+        fit.fits() != fit.problemsUz().isEmpty())
+        fail(QStringLiteral("page %1: the fit's counts and marks disagree").arg(page.pageId));
+    saboq::fuzz::noteOutcome(4, std::uint64_t(fit.itemsPlayingAnotherClip));
     return 0;
 }

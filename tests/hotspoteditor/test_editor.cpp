@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -888,19 +889,29 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone_data()
     QTest::newRow("fitting pages too") << false << true;
 }
 
-// 01.1 changed by hand, 02.1's print off its hotspots, 03.1 without a picture, 04.1 a sample page
-// that fits.
+// 01.1 changed by hand, 01.2 printed where clicks on it miss though the ink lies under its hotspots,
+// 02.1's print off its hotspots, 03.1 without a picture, 04.1 a sample page that fits.
 void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
 {
     QFETCH(bool, handChanged);
     QFETCH(bool, fitting);
     drawSamplePages();
     drawMovedScan(QStringLiteral("02.1"));
+    writeFile(pictureFile(m_folder->path(), u"01.2"),
+              scanned::printBesideBuiltInHotspots(
+                  m_builtIn.page(u"01.2"),
+                  scanned::readItemTexts(qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv")))
+                  .jpeg);
     const QString picture031 = pictureFile(m_folder->path(), u"03.1");
     const QByteArray sample031 = contentOf(picture031);
     QVERIFY(QFile::remove(picture031));
     reopen();
     QVERIFY2(pageLine(12).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(12)));
+    QVERIFY2(pageLine(2).endsWith(QStringLiteral("⚠ rasmga mos emas")), qPrintable(pageLine(2)));
+    m_window->showPage(QStringLiteral("01.2"));
+    QVERIFY2(findingsText().contains(QStringLiteral("• 2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi")),
+             qPrintable(findingsText()));
+    m_window->showPage(QStringLiteral("01.1"));
     const QRect first = document().page(u"01.1").at(0).region;
     drag(first.center(), first.center() + QPoint(2, 0));
     const QList<Hotspot> byHand = document().page(u"01.1");
@@ -918,7 +929,18 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
     const SuggestAllReport& report = m_window->lastSuggestAll();
     const QStringList tried = report.suggested + report.notDone;
     QVERIFY(tried.contains(QStringLiteral("02.1")));
+    QVERIFY(tried.contains(QStringLiteral("01.2")));
     QCOMPARE(report.handChanged, handChanged ? QStringList() : QStringList{QStringLiteral("01.1")});
+    // The summary names the pages it left alone.
+    const QString summary = shown.isEmpty() ? QString() : shown.last();
+    if (!handChanged)
+        QVERIFY2(summary.contains(QStringLiteral("Qo'lda o'zgartirilgan 1 ta sahifaga tegilmadi: 01.1.")),
+                 qPrintable(summary));
+    if (!fitting)
+        QVERIFY2(summary.contains(QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi: %2.")
+                                      .arg(report.fitting.size())
+                                      .arg(report.fitting.join(QStringLiteral(", ")))),
+                 qPrintable(summary));
     if (!handChanged)
         QCOMPARE(document().page(u"01.1"), byHand);
     if (fitting) {
@@ -1129,6 +1151,11 @@ void TestEditor::fileChooser_speaksUzbek()
     QFETCH(bool, saving);
     QFETCH(QString, accept);
     writeFile(m_folder->filePath(QStringLiteral("eski.tsv")), "x\n");
+    {
+        QFile old(m_folder->filePath(QStringLiteral("eski.tsv")));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    }
     QFileDialog chooser(m_window.get(), QStringLiteral("x"), m_folder->path());
     MessageBox::prepareChooser(chooser);
     if (saving)
@@ -1153,6 +1180,14 @@ void TestEditor::fileChooser_speaksUzbek()
         types << details->model()->index(row, 2, details->rootIndex()).data().toString();
     types.sort();
     QCOMPARE(types, (QStringList{QStringLiteral("Papka"), QStringLiteral("TSV fayli")}));
+    // When it was changed, the month named in Uzbek.
+    QStringList dates;
+    for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
+        const QModelIndex name = details->model()->index(row, 0, details->rootIndex());
+        if (name.data().toString() == u"eski.tsv")
+            dates << name.siblingAtColumn(3).data().toString();
+    }
+    QCOMPARE(dates, QStringList{QStringLiteral("5-mart 2026, 14:07")});
     auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(buttons);
     QStringList texts;

@@ -32,6 +32,8 @@ private slots:
     void suggestionOnSamplePage_isRight();
     void misplacedHotspots_areNamed_data();
     void misplacedHotspots_areNamed();
+    void printBesideHotspots_judgedByWhereClicksLand_data();
+    void printBesideHotspots_judgedByWhereClicksLand();
     void blankPicture_hasNoPrintUnderAnyHotspot();
     void judgingOnManyThreads_givesTheSameMarks();
 
@@ -107,6 +109,12 @@ void TestPageFit::samplePages_fitTheirBuiltInHotspots()
     const PageFit fit = judgePageFit(picture, page, m_builtIn.page(page));
     QVERIFY2(fit.fits(), qPrintable(fit.problems().join(u"; ")));
     QVERIFY(fit.problemsUz().isEmpty());
+    // A suggestion sure of itself fits by the same verdict, or "suggest all" would never be done.
+    const PageSuggestion suggestion = suggestPage(picture, page);
+    if (suggestion.problems.isEmpty()) {
+        const PageFit suggested = judgePageFit(picture, page, suggestion.hotspots);
+        QVERIFY2(suggested.fits(), qPrintable(suggested.problems().join(u"; ")));
+    }
 }
 
 void TestPageFit::scanWithOtherMargins_marksTheBuiltInGeometry_data()
@@ -191,10 +199,16 @@ void TestPageFit::misplacedHotspots_areNamed_data()
         << "move" << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta joy ostida yozuv yo'q"};
     QTest::newRow("a hotspot widened over its neighbour, the neighbour moved away")
         << "02.3"
-        << "widen" << QStringList{"1 ta joy ostida yozuv yo'q", "1 ta joy ikki yozuv ustida"};
+        << "widen"
+        << QStringList{"1 ta joy ostida yozuv yo'q", "1 ta joy ikki yozuv ustida",
+                       "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+    // Its edge still over the item's edge: a click on the item plays nothing.
+    QTest::newRow("a hotspot moved aside, touching its item")
+        << "02.3"
+        << "touch" << QStringList{"1 ta yozuv ustida joy yo'q"};
     QTest::newRow("every hotspot of a row moved off its print")
         << "02.3"
-        << "row" << QStringList{"5 ta yozuv ustida joy yo'q", "6 ta joy ostida yozuv yo'q"};
+        << "row" << QStringList{"6 ta yozuv ustida joy yo'q", "6 ta joy ostida yozuv yo'q"};
     QTest::newRow("a loudspeaker taken from its verse")
         << "16.3"
         << "move" << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta joy ostida yozuv yo'q"};
@@ -215,6 +229,9 @@ void TestPageFit::misplacedHotspots_areNamed()
         at(rows[1][2]).region = QRect(margin.topLeft(), rows[1][2].region.size()).intersected(kPagePanelArea);
     } else if (change == u"move") {
         hotspots[3].region.moveTopLeft(QPoint(20, 43)); // from the left end of its verse
+    } else if (change == u"touch") {
+        Hotspot& last = at(rows[0].last()); // the row's leftmost
+        last.region.translate(-(last.region.width() - 6), 0);
     } else if (change == u"widen") {
         Hotspot& wide = at(rows[2][1]);
         const Hotspot next = rows[2][2];
@@ -226,6 +243,35 @@ void TestPageFit::misplacedHotspots_areNamed()
     }
     const PageFit fit = judgePageFit(samplePage(page), page, hotspots);
     QCOMPARE(fit.problemsUz(), problemsUz);
+}
+
+// Page 01.2 in large type with its first row printed beside the built-in hotspots: most of every
+// word's ink is still under some hotspot, but clicks on their middles miss.
+void TestPageFit::printBesideHotspots_judgedByWhereClicksLand_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("problemsUz");
+    QTest::newRow("built-in hotspots")
+        << "" << QStringList{"1 ta yozuv ustida joy yo'q", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+    // The second and third hotspots swapped in the list: where they overlap the second now wins,
+    // and the second word's click plays its own clip.
+    QTest::newRow("the overlapping pair in the other order")
+        << "swap" << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+    QTest::newRow("hotspots where the print was set") << "truth" << QStringList{};
+}
+
+void TestPageFit::printBesideHotspots_judgedByWhereClicksLand()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, problemsUz);
+    const scanned::ScannedPage page = scanned::printBesideBuiltInHotspots(m_builtIn.page(u"01.2"), m_items);
+    QList<Hotspot> hotspots = change == u"truth" ? page.truth : m_builtIn.page(u"01.2");
+    if (change == u"swap")
+        hotspots.swapItemsAt(1, 2);
+    const PageFit fit = judgePageFit(page.picture, u"01.2", hotspots);
+    QCOMPARE(fit.problemsUz(), problemsUz);
+    QCOMPARE(fit.itemsPlayingAnotherClipRegions.size(), fit.itemsPlayingAnotherClip);
+    QCOMPARE(fit.fits(), problemsUz.isEmpty());
 }
 
 void TestPageFit::blankPicture_hasNoPrintUnderAnyHotspot()

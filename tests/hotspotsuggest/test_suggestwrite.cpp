@@ -4,6 +4,7 @@
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
 #include "suggestcommand.h"
+#include "scannedpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,11 @@ class TestSuggestWrite final : public QObject
 private slots:
     void initTestCase();
     void init();
-    void allPages_keepsThePagesATeacherChanged();
+    void allPages_keepsThePagesATeacherChangedAndThoseThatFit_data();
+    void allPages_keepsThePagesATeacherChangedAndThoseThatFit();
+    void standardOutput_keepsEveryReadableLineAndNamesTheOthers();
+    void namedPage_overAnEmptyOrUnreadableTable_fillsTheRestFromTheBuiltInTable_data();
+    void namedPage_overAnEmptyOrUnreadableTable_fillsTheRestFromTheBuiltInTable();
     void namedPage_keepsEveryOtherRowAndBacksUpATableWithATypo();
     void tableAnEditorWrote_isBackedUpBesideAnOlderBackup();
     void tableThatCannotBeRead_isNeverWrittenOver();
@@ -88,12 +93,28 @@ int TestSuggestWrite::run(const QStringList& arguments, QString& err) const
     return out.isEmpty() ? code : -1; // --write puts nothing on standard output
 }
 
-void TestSuggestWrite::allPages_keepsThePagesATeacherChanged()
+void TestSuggestWrite::allPages_keepsThePagesATeacherChangedAndThoseThatFit_data()
 {
+    QTest::addColumn<bool>("all");
+    QTest::newRow("as it comes") << false;
+    QTest::newRow("--all: the fitting pages too") << true;
+}
+
+// The sample pages fit their built-in hotspots, except 01.2, printed where clicks on it miss.
+void TestSuggestWrite::allPages_keepsThePagesATeacherChangedAndThoseThatFit()
+{
+    QFETCH(bool, all);
+    write(m_folder->filePath(QStringLiteral("Images/Muallim/01.2.jpeg")),
+          scanned::printBesideBuiltInHotspots(m_builtIn.page(u"01.2"),
+                                              scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV)))
+              .jpeg);
     const QByteArray before = HotspotTable(m_handMade).toTsv();
     write(tablePath(), before);
     QString err;
-    const int code = run({QStringLiteral("--write"), m_folder->path()}, err);
+    QStringList arguments{QStringLiteral("--write"), m_folder->path()};
+    if (all)
+        arguments.insert(1, QStringLiteral("--all"));
+    const int code = run(arguments, err);
     QVERIFY2(code == 0 || code == 1, qPrintable(err));
 
     const HotspotTableResult after = HotspotTable::parse(read(tablePath()));
@@ -102,12 +123,67 @@ void TestSuggestWrite::allPages_keepsThePagesATeacherChanged()
     const HotspotTable handMade(m_handMade);
     QCOMPARE(after.table.page(u"01.1"), handMade.page(u"01.1"));
     QCOMPARE(after.table.page(u"04.1"), handMade.page(u"04.1"));
-    QVERIFY(after.table.page(u"11.2") != m_builtIn.page(u"11.2")); // suggested from its picture
     QVERIFY2(err.contains(QStringLiteral("2 ta sahifa qo'lda o'zgartirilgan, ularga tegilmadi: 01.1, 04.1.")),
              qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("(60 ta sahifa taklif qilindi)")), qPrintable(err));
+    QVERIFY(after.table.page(u"01.2") != m_builtIn.page(u"01.2")); // suggested from its picture
+    if (all) {
+        QVERIFY(after.table.page(u"11.2") != m_builtIn.page(u"11.2"));
+        QVERIFY2(err.contains(QStringLiteral("(60 ta sahifa taklif qilindi)")), qPrintable(err));
+    } else {
+        QCOMPARE(after.table.page(u"11.2"), m_builtIn.page(u"11.2"));
+        QVERIFY2(err.contains(QStringLiteral("(1 ta sahifa taklif qilindi)")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("Rasmiga allaqachon mos 59 ta sahifaga tegilmadi: 01.3, 02.1, ")) &&
+                     err.contains(QStringLiteral("saboq-hotspots suggest --write --all")),
+                 qPrintable(err));
+    }
     // The table was ours, so no backup is kept.
     QVERIFY(!QFileInfo::exists(tablePath() + QStringLiteral(".bak")));
+}
+
+// "suggest FOLDER 11.2 > elsewhere.tsv" over a table with a typo: the other pages as the teacher
+// left them, the line that could not be read named.
+void TestSuggestWrite::standardOutput_keepsEveryReadableLineAndNamesTheOthers()
+{
+    QByteArray before = HotspotTable(m_handMade).toTsv();
+    before.replace("\n05.1\t3\t", "\n05.1\t3\tO");
+    write(tablePath(), before);
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    QCOMPARE(runSuggestCommand({m_folder->path(), QStringLiteral("11.2")}, outStream, errStream), 0);
+    outStream.flush();
+    const HotspotTable printed = HotspotTable::parseLines(out.toUtf8()).table;
+    QCOMPARE(printed.page(u"01.1"), HotspotTable(m_handMade).page(u"01.1"));
+    QCOMPARE(printed.page(u"05.1").size(), m_builtIn.page(u"05.1").size() - 1);
+    QCOMPARE(printed.page(u"04.1"), HotspotTable(m_handMade).page(u"04.1"));
+    QCOMPARE(printed.page(u"11.2").size(), m_builtIn.page(u"11.2").size());
+    QVERIFY2(err.contains(QStringLiteral("«left» maydoni: 'O")) && err.contains(QStringLiteral("bu satr olinmadi")),
+             qPrintable(err));
+    QCOMPARE(read(tablePath()), before); // only read
+}
+
+void TestSuggestWrite::namedPage_overAnEmptyOrUnreadableTable_fillsTheRestFromTheBuiltInTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFEp\0a\0g\0e\0");
+    QTest::newRow("no line a table's") << QByteArray("hotspots\nto do\n");
+}
+
+void TestSuggestWrite::namedPage_overAnEmptyOrUnreadableTable_fillsTheRestFromTheBuiltInTable()
+{
+    QFETCH(QByteArray, table);
+    write(tablePath(), table);
+    QString err;
+    QVERIFY2(run({QStringLiteral("--write"), m_folder->path(), QStringLiteral("11.2")}, err) == 0,
+             qPrintable(err));
+    const HotspotTableResult after = HotspotTable::parse(read(tablePath()));
+    QVERIFY2(after.ok(), qPrintable(after.error));
+    QCOMPARE(after.table.hotspots().size(), PageCatalogue::kHotspotCount);
+    QCOMPARE(after.table.page(u"08.1"), m_builtIn.page(u"08.1"));
+    QVERIFY(checkGeometry(after.table).isEmpty());
+    QVERIFY2(err.contains(QStringLiteral("taklif qilinmagan sahifalar dasturning ichki jadvalidan olindi")),
+             qPrintable(err));
+    QCOMPARE(read(tablePath() + QStringLiteral(".bak")), table);
 }
 
 void TestSuggestWrite::namedPage_keepsEveryOtherRowAndBacksUpATableWithATypo()

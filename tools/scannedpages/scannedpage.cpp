@@ -449,3 +449,22 @@ ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
 }
 
 } // namespace saboq::scanned
+
+namespace saboq::scanned {
+
+ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const QHash<QString, QString>& items)
+{
+    // Shifts of the print to the right, in design units, by list position.
+    const QHash<int, int> shifts{{1, 30}, {2, 26}, {3, 22}, {4, -28}};
+    QList<Hotspot> printedUnder = builtIn012;
+    for (Hotspot& h : printedUnder)
+        h.region.translate(shifts.value(h.position), 0);
+    ScanStyle style;
+    style.fontFamily = scanFonts().value(1);
+    style.tiltDegrees = 0.5;
+    style.letterHeight = 20;
+    style.seed = 1;
+    return scanPage(QStringLiteral("01.2"), printedUnder, items, style);
+}
+
+} // namespace saboq::scanned

@@ -341,11 +341,21 @@ QString summaryLine(const ContentReport& report)
                                   ? QString()
                                   : QStringLiteral(", %1 tasi boshqa katta-kichik harf bilan topildi")
                                         .arg(uzNumber(report.otherCase.size()));
-    if (report.complete())
-        return line + QStringLiteral("yo'q yoki buzilgani yo'q") + otherCase +
-               QStringLiteral(": papka to'liq.");
-    return line + QStringLiteral("%1 tasi yo'q, %2 tasi buzilgan%3.")
-                      .arg(uzNumber(report.missing()), uzNumber(report.damaged()), otherCase);
+    line += report.complete() ? QStringLiteral("yo'q yoki buzilgani yo'q") + otherCase
+                              : QStringLiteral("%1 tasi yo'q, %2 tasi buzilgan%3")
+                                    .arg(uzNumber(report.missing()), uzNumber(report.damaged()), otherCase);
+    // The folder is called complete only when nothing above said otherwise.
+    QStringList but;
+    if (!report.geometryStarts)
+        but << QStringLiteral("bosiladigan joylar jadvali bilan dastur ishga tushmaydi");
+    if (!report.misfits.isEmpty())
+        but << QStringLiteral("%1 ta sahifada joylar rasmdagi yozuvga tushmaydi")
+                   .arg(uzNumber(report.misfits.size()));
+    if (report.complete() && but.isEmpty())
+        return line + QStringLiteral(": papka to'liq.");
+    if (but.isEmpty())
+        return line + u'.';
+    return line + QStringLiteral(", lekin ") + but.join(QStringLiteral(" va ")) + u'.';
 }
 
 QString describeReport(const ContentReport& report)

@@ -82,6 +82,7 @@ struct ContentReport
     QList<PageMisfit> misfits;       // in page order, when a geometry was given to judge against
     // Both courses that need no lessons, in menu order.
     QList<SchoolLessons> schoolLessons;
+    bool geometryStarts = true;      // false: the courseware will not start with the folder's table
 
     static QString groupKey(const QString& course, const QString& folder) { return course + u'\t' + folder; }
 
@@ -108,7 +109,8 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
 // their picture (one line a page, starting with its id), the school's lessons of each course that
 // needs none and has its folder, then the summary line.
 QString describeReport(const ContentReport& report);
-// "PAPKA: 1 615 ta fayl tekshirildi, 3 tasi yo'q, 1 tasi buzilgan." (or "... papka to'liq.")
+// "PAPKA: 1 615 ta fayl tekshirildi, 3 tasi yo'q, 1 tasi buzilgan." (or "... papka to'liq." when
+// nothing at all is wrong); it names a table the courseware will not start with, and misfits.
 QString summaryLine(const ContentReport& report);
 // 1615 as "1 615", grouped as Uzbek writes numbers.
 QString uzNumber(qint64 n);

@@ -13,14 +13,25 @@ namespace saboq {
 
 namespace {
 
+// Nothing but white space, perhaps after a byte-order mark: no header and no row.
+bool blank(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return bytes.trimmed().isEmpty();
+}
+
 // Every line of the folder's table that cannot be read, in Uzbek, read again as the editor reads it;
-// empty when the file cannot be read at all.
+// one line for an empty file; none when the file cannot be read at all.
 QStringList unreadableLines(const QString& folder)
 {
     const ContentFileBytes file =
         readContentFile(resolveContentPath(contentGeometryFile(folder)).path, ContentGeometry::kMaxFileSize);
     if (!file.status.ok())
         return {};
+    if (blank(file.bytes))
+        return {QStringLiteral("fayl bo'sh: unda sarlavha ham, joylar ham yo'q (uni o'chirsangiz, dastur "
+                               "ichki jadvalni ishlatadi)")};
     QStringList lines;
     for (const TableLineError& error : HotspotTable::parseLines(file.bytes).errors)
         lines << error.textUz;

@@ -89,6 +89,7 @@ int main(int argc, char* argv[])
             report = checkContent(folder.absoluteFilePath(), expectedContent(), audio, std::cref(progress),
                                   &judged);
         }
+        report.geometryStarts = geometry.ok();
         out << describeReport(report);
         return report.complete() && geometry.ok() ? 0 : 1;
     } catch (const Error& error) {

@@ -18,6 +18,7 @@ FitVerdict judgeFitToPicture(const QImage& picture, const QString& pageId, const
     verdict.fits = fit.fits();
     verdict.problems = fit.problemsUz();
     verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
+    verdict.itemsPlayingAnother = fit.itemsPlayingAnotherClipRegions;
     verdict.misplacedHotspots = fit.hotspotsWithoutPrintPositions + fit.hotspotsOverTwoItemsPositions;
     return verdict;
 }

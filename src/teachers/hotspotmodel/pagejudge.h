@@ -23,6 +23,7 @@ struct FitVerdict
     bool fits = false;
     QStringList problems;             // in Uzbek, what does not fit ("3 ta yozuv ustida joy yo'q")
     QList<QRect> itemsWithoutHotspot; // design coordinates, for marking them on the page
+    QList<QRect> itemsPlayingAnother; // the same, for items whose click plays another item's clip
     QList<int> misplacedHotspots;     // 1-based list positions: no print under them, or two items
 };
 

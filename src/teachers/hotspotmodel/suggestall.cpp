@@ -86,20 +86,27 @@ void suggestPages(const QString& folder, const QStringList& pageIds, SuggestAllR
 SuggestAllSummary summarizeSuggestAll(const SuggestAllReport& report)
 {
     SuggestAllSummary summary;
+    // Each line names its pages, so the teacher knows which to look at; the status bar has room for
+    // counts only.
+    const auto named = [](const QString& text, const QStringList& pageIds) {
+        return pageIds.isEmpty() ? text.arg(0) + u'.'
+                                 : text.arg(pageIds.size()) + QStringLiteral(": ") +
+                                       pageIds.join(QStringLiteral(", ")) + u'.';
+    };
+    const QString counted = QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
     QStringList lines;
-    lines << QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
+    lines << named(QStringLiteral("%1 ta sahifa rasmidan taklif qilindi"), report.suggested);
     if (!report.handChanged.isEmpty())
-        lines << QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi.")
-                     .arg(report.handChanged.size());
+        lines << named(QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi"), report.handChanged);
     if (!report.fitting.isEmpty())
-        lines << QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi.").arg(report.fitting.size());
+        lines << named(QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi"), report.fitting);
     for (const QString& pageId : report.notDone)
         summary.failed << QStringLiteral("%1: %2").arg(pageId, report.problems.value(pageId).join(u' '));
     if (summary.failed.isEmpty()) {
-        summary.statusLine = lines.join(u' ');
+        summary.statusLine = counted;
     } else {
         summary.statusLine =
-            lines.first() +
+            counted +
             QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(summary.failed.size());
         lines << QStringLiteral("%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
                                 "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda "

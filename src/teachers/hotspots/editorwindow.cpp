@@ -432,7 +432,8 @@ void EditorWindow::refreshFindings()
     const PageReport report = reportPage(pageId, notes, verdict);
     const PageState state = report.state;
     if (verdict && state == PageState::DoesNotFit)
-        m_canvas->setMisfits(verdict->itemsWithoutHotspot, verdict->misplacedHotspots);
+        m_canvas->setMisfits(verdict->itemsWithoutHotspot + verdict->itemsPlayingAnother,
+                             verdict->misplacedHotspots);
     else
         m_canvas->setMisfits({}, {});
     m_findings->setText(report.text);

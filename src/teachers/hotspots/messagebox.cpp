@@ -8,8 +8,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -59,6 +62,22 @@ public:
     }
 };
 
+// The chooser's "modified" column in Uzbek: the toolkit writes it in the system's locale, which
+// names the months in English on most teachers' machines.
+class UzbekDates final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files != nullptr && role == Qt::DisplayRole && index.column() == 3)
+            return MessageBox::fileDate(files->lastModified(mapToSource(index)));
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 // A dialog of the tools' own, titled like their boxes, with its text on top; the caller adds the rest.
 QVBoxLayout* startDialog(QDialog& dialog, const QString& text)
 {
@@ -77,7 +96,16 @@ void MessageBox::prepareChooser(QFileDialog& chooser)
     static UzbekFileTypes types;
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setIconProvider(&types);
+    chooser.setProxyModel(new UzbekDates(&chooser)); // the chooser owns it
     chooser.resize(860, 520);
+}
+
+QString MessageBox::fileDate(const QDateTime& time)
+{
+    if (!time.isValid())
+        return {};
+    return QLocale(QLocale::Uzbek, QLocale::LatinScript, QLocale::Uzbekistan)
+        .toString(time, QStringLiteral("d-MMMM yyyy, HH:mm"));
 }
 
 MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, const QString& text,

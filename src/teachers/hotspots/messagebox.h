@@ -4,6 +4,7 @@
 
 #include "suggestall.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QMessageBox>
 #include <QString>
@@ -35,8 +36,11 @@ public:
     // The file to write a copy into; empty when the teacher cancels.
     static QString saveFileName(QWidget* parent, const QString& title, const QString& suggested);
     // Readies a file chooser of the toolkit's own for a teacher: its "Type" column in Uzbek
-    // ("TSV fayli", "Papka") where the system's file type names would be English.
+    // ("TSV fayli", "Papka") where the system's file type names would be English, and its dates with
+    // Uzbek month names.
     static void prepareChooser(QFileDialog& chooser);
+    // A file's time as the chooser shows it, the month named in Uzbek: "30-dekabr 2026, 14:05".
+    static QString fileDate(const QDateTime& time);
     // false when the teacher cancels.
     static bool askSuggestAll(QWidget* parent, SuggestAllChoice* choice);
 

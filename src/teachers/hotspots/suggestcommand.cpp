@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "suggestcommand.h"
 
+#include "hotspotsuggest/pagefit.h"
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/contentfile.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,31 +39,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The geometry of the pages that are not suggested: the folder's own table when it is there and
-// obeys the rules, else the built-in one.
-HotspotTable baseTable(const QDir& folder, QTextStream& err)
-{
-    const ContentGeometry own = readContentGeometry(folder.absolutePath());
-    if (own.fromFolder && own.ok())
-        return own.table;
-    if (own.fromFolder) {
-        const QString name = QString::fromLatin1(ContentGeometry::kPath);
-        const ContentFileStatus status =
-            checkContentFile(resolveContentPath(contentGeometryFile(folder.absolutePath())).path);
-        QString why = own.firstProblem();
-        if (!status.ok())
-            why = QStringLiteral("%1: %2").arg(name, status.textUz());
-        else if (own.readError.isEmpty() && !own.findings.isEmpty())
-            why = QStringLiteral("%1, %2-satr: %3")
-                      .arg(name)
-                      .arg(own.findings.first().line)
-                      .arg(own.findings.first().textUz);
-        err << QStringLiteral("%1 ishlatilmadi, qolgan sahifalar ichki jadvaldan olindi: %2\n")
-                   .arg(name, why);
-    }
-    return HotspotTable::readEmbedded().table;
-}
-
 // The folder's table as it stands, read line by line, for writing over it without losing a page.
 struct FolderTable
 {
@@ -73,25 +50,43 @@ struct FolderTable
     bool ours() const { return !exists || (read.whole() && HotspotTable(read.table).toTsv() == bytes); }
 };
 
-// Reads the table, or says why it cannot and must not be written over.
-std::optional<FolderTable> readFolderTable(const QDir& folder, QTextStream& err)
+// Reads the table. When it cannot be read at all it is never written over: nullopt, with why; for
+// standard output the built-in table stands in for it.
+std::optional<FolderTable> readFolderTable(const QDir& folder, bool writing, QTextStream& err)
 {
     FolderTable table;
     table.path = resolveContentPath(contentGeometryFile(folder.absolutePath())).path;
     const QFileInfo info(table.path);
     if (!info.exists() && !info.isSymLink())
         return table;
-    table.exists = true;
     const ContentFileBytes file = readContentFile(table.path, ContentGeometry::kMaxFileSize);
     if (!file.status.ok()) {
-        err << QStringLiteral(
-                   "%1: %2; uning ustiga yozilmaydi. Faylni tuzating yoki boshqa joyga olib qo'ying.\n")
+        if (writing) {
+            err << QStringLiteral(
+                       "%1: %2; uning ustiga yozilmaydi. Faylni tuzating yoki boshqa joyga olib qo'ying.\n")
+                       .arg(shown(table.path), file.status.textUz());
+            return std::nullopt;
+        }
+        err << QStringLiteral("%1: %2; sahifalar dasturning ichki jadvalidan olindi.\n")
                    .arg(shown(table.path), file.status.textUz());
-        return std::nullopt;
+        return FolderTable{table.path, false, {}, {}};
     }
+    table.exists = true;
     table.bytes = file.bytes;
     table.read = HotspotTable::parseLines(table.bytes);
     return table;
+}
+
+// Every line of the table that could not be read, saying whether its row was left out.
+void reportUnreadLines(const FolderTable& table, QTextStream& err)
+{
+    QSet<int> read;
+    for (const Hotspot& h : table.read.table.hotspots())
+        read.insert(table.read.table.line(h));
+    for (const TableLineError& error : table.read.errors)
+        err << QStringLiteral("%1: %2%3\n")
+                   .arg(shown(table.path), error.textUz,
+                        read.contains(error.line) ? QString() : QStringLiteral(" — bu satr olinmadi."));
 }
 
 // True when standard output is the very file the table lives in: "> FOLDER/Images/Muallim/hotspots.tsv"
@@ -109,13 +104,17 @@ bool outputIsTheTable(const QString& tablePath)
 int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QStringList args = arguments;
-    const bool write = !args.isEmpty() && args.first() == u"--write";
-    if (write)
-        args.removeFirst();
-    if (args.isEmpty()) {
-        err << "Foydalanish: saboq-hotspots suggest --write PAPKA [SAHIFA...]\n"
-               "             saboq-hotspots suggest PAPKA [SAHIFA...] > boshqa-joy.tsv\n";
-        return 2;
+    bool write = false, allPages = false;
+    while (!args.isEmpty() && (args.first() == u"--write" || args.first() == u"--all"))
+        (args.takeFirst() == u"--write" ? write : allPages) = true;
+    if (args.isEmpty() || args.first() == u"--help") {
+        err << "Foydalanish: saboq-hotspots suggest --write [--all] PAPKA [SAHIFA...]\n"
+               "             saboq-hotspots suggest PAPKA [SAHIFA...] > boshqa-joy.tsv\n"
+               "  --write  taklifni papkaning o'z jadvaliga (Images/Muallim/hotspots.tsv) yozadi. Sahifa\n"
+               "           nomlanmasa, qo'lda o'zgartirilgan va rasmiga allaqachon mos sahifalarga tegmaydi.\n"
+               "  --all    --write bilan: rasmiga allaqachon mos sahifalarni ham qayta taklif qiladi\n"
+               "           (qo'lda o'zgartirilgan sahifalar baribir faqat nomlansa taklif qilinadi).\n";
+        return args.isEmpty() ? 2 : 0;
     }
     const QFileInfo folderInfo(args.first());
     if (!folderInfo.isDir() || !folderInfo.isReadable()) {
@@ -135,12 +134,7 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             named.append(page);
     }
 
-    std::optional<FolderTable> own;
-    if (write) {
-        own = readFolderTable(folder, err);
-        if (!own)
-            return 2;
-    } else if (outputIsTheTable(resolveContentPath(contentGeometryFile(folder.absolutePath())).path)) {
+    if (!write && outputIsTheTable(resolveContentPath(contentGeometryFile(folder.absolutePath())).path)) {
         err << QStringLiteral(
                    "Chiqish jadval faylining o'ziga yo'naltirilgan: shell uni buyruq ishga tushmasdan "
                    "oldin bo'shatdi, undagi joylar o'chdi. Hech narsa yozilmadi. Eski jadval "
@@ -149,22 +143,35 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
                    .arg(shown(folder.absolutePath()));
         return 2;
     }
+    const std::optional<FolderTable> own = readFolderTable(folder, write, err);
+    if (!own)
+        return 2;
+    reportUnreadLines(*own, err);
 
-    // The pages to suggest: those named, else every page still as built in or with no rows at all;
-    // with --write, a page the teacher has changed is kept unless named.
+    // The pages not suggested keep every row of the folder's table that can be read; a page left
+    // with none (an empty table, a page whose every line is damaged) takes the built-in rows, so the
+    // courseware still has its hotspots.
     const HotspotTable builtIn = HotspotTable::readEmbedded().table;
-    const HotspotTable base = own ? (own->exists ? own->read.table : builtIn) : baseTable(folder, err);
+    QStringList filled;
+    const auto base = [&](const QString& pageId) {
+        const QList<Hotspot> rows = own->read.table.page(pageId);
+        return rows.isEmpty() ? builtIn.page(pageId) : rows;
+    };
+
+    // The pages to suggest: those named, else every page; with --write, a page the teacher has
+    // changed is kept unless named, and so is one that fits its picture unless --all is given.
     QList<const PageRecord*> pages = named;
-    QStringList kept;
+    QStringList kept, fitting;
     if (pages.isEmpty()) {
         for (const PageRecord& page : PageCatalogue::pages()) {
-            const QList<Hotspot> rows = base.page(page.pageId);
-            if (!own || rows.isEmpty() || rows == builtIn.page(page.pageId))
+            const QList<Hotspot> rows = own->read.table.page(page.pageId);
+            if (!write || rows.isEmpty() || rows == builtIn.page(page.pageId))
                 pages.append(&page);
             else
                 kept << page.pageId;
         }
     }
+    const bool leaveFitting = write && named.isEmpty() && !allPages;
 
     QMap<QString, PageSuggestion> suggested;
     for (const PageRecord* page : pages) {
@@ -181,6 +188,10 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
                             pictureTroubleUz(readContentFileHead(path, 512).bytes, e));
             return 2;
         }
+        if (leaveFitting && judgePageFit(picture.image, page->pageId, base(page->pageId)).fits()) {
+            fitting << page->pageId;
+            continue;
+        }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));
     }
 
@@ -189,7 +200,9 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     for (const PageRecord& page : PageCatalogue::pages()) {
         const auto it = suggested.constFind(page.pageId);
         if (it == suggested.constEnd()) {
-            all += base.page(page.pageId);
+            if (own->exists && own->read.table.page(page.pageId).isEmpty())
+                filled << page.pageId;
+            all += base(page.pageId);
             continue;
         }
         all += it->hotspots;
@@ -202,14 +215,26 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
                 err << page.pageId << ": " << problem << '\n';
         }
     }
+    if (!filled.isEmpty())
+        err << (own->read.table.hotspots().isEmpty()
+                    ? QStringLiteral("%1 da o'qiladigan satr yo'q: taklif qilinmagan sahifalar dasturning ichki "
+                                     "jadvalidan olindi.\n")
+                          .arg(shown(own->path))
+                    : QStringLiteral("%1 da %2 ta sahifaning o'qiladigan satri yo'q, ular dasturning ichki "
+                                     "jadvalidan olindi: %3.\n")
+                          .arg(shown(own->path))
+                          .arg(filled.size())
+                          .arg(filled.join(QStringLiteral(", "))));
     const QByteArray tsv = HotspotTable(all).toTsv();
 
-    if (!own) {
+    if (!write) {
         out << QString::fromUtf8(tsv);
         out.flush();
+    } else if (own->exists && tsv == own->bytes) {
+        err << QStringLiteral("Jadval o'zgarmadi: %1 (%2 ta sahifa taklif qilindi).\n")
+                   .arg(shown(own->path))
+                   .arg(suggested.size());
     } else {
-        for (const TableLineError& error : own->read.errors)
-            err << QStringLiteral("%1: %2\n").arg(shown(own->path), error.textUz);
         // The old table is kept beside the new one when it could not be read whole, and when our tools
         // did not write it (a teacher's own edits in a text editor).
         hotspots::AtomicFileWriter writer;
@@ -236,13 +261,18 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
         err << QStringLiteral("Yozildi: %1 (%2 ta sahifa taklif qilindi).\n")
                    .arg(shown(own->path))
                    .arg(suggested.size());
-        if (!kept.isEmpty())
-            err << QStringLiteral(
-                       "%1 ta sahifa qo'lda o'zgartirilgan, ularga tegilmadi: %2. Ularni ham qayta taklif "
-                       "qilish uchun sahifalarni nomlang: saboq-hotspots suggest --write %3 %4\n")
-                       .arg(kept.size())
-                       .arg(kept.join(QStringLiteral(", ")), shown(folder.absolutePath()), kept.first());
     }
+    if (write && !kept.isEmpty())
+        err << QStringLiteral(
+                   "%1 ta sahifa qo'lda o'zgartirilgan, ularga tegilmadi: %2. Ularni ham qayta taklif "
+                   "qilish uchun sahifalarni nomlang: saboq-hotspots suggest --write %3 %4\n")
+                   .arg(kept.size())
+                   .arg(kept.join(QStringLiteral(", ")), shown(folder.absolutePath()), kept.first());
+    if (!fitting.isEmpty())
+        err << QStringLiteral("Rasmiga allaqachon mos %1 ta sahifaga tegilmadi: %2. Ularni ham qayta taklif "
+                              "qilish uchun: saboq-hotspots suggest --write --all %3\n")
+                   .arg(fitting.size())
+                   .arg(fitting.join(QStringLiteral(", ")), shown(folder.absolutePath()));
     if (needHand > 0)
         err << QStringLiteral("%1 ta sahifani qo'lda to'g'rilash kerak.\n").arg(needHand);
     err.flush();
