@@ -59,7 +59,7 @@ dpkg -i "$deb" >"$e2e_work/dpkg-install.log" 2>&1 || { cat "$e2e_work/dpkg-insta
 gid=$(getent group saboq | cut -d: -f3) || fail "installing made no group saboq"
 ((gid < 1000)) || fail "the group saboq is not a system group: $gid"
 folder_is /opt/saboq root:saboq 2775 "installed"
-folder_is /usr/lib/saboq root:root 755 "installed"
+folder_is /usr/libexec/saboq root:root 755 "installed"
 dpkg -i "$deb" >"$e2e_work/dpkg-again.log" 2>&1 || { cat "$e2e_work/dpkg-again.log" >&2; fail "installing again failed"; }
 [[ $(getent group saboq | cut -d: -f3) == "$gid" ]] || fail "installing again changed the group"
 folder_is /opt/saboq root:saboq 2775 "installed again"
@@ -144,14 +144,14 @@ fi
 # qt.conf of its own.
 mapfile -t shipped < <(dpkg -L saboq | grep -v '^/\.$')
 for path in "${shipped[@]}"; do
-    [[ $path == /usr/lib/saboq* || $path == /usr/bin/saboq* || $path == /usr/share/*saboq* ]] || continue
+    [[ $path == /usr/libexec/saboq* || $path == /usr/bin/saboq* || $path == /usr/share/*saboq* ]] || continue
     if as teacher sh -c "mv '$path' '$path.x'" 2>/dev/null || as teacher rm -rf "$path" 2>/dev/null ||
         { [[ ! -d $path && ! -L $path ]] && as teacher sh -c ": >'$path'" 2>/dev/null; } ||
         as teacher sh -c "ln -sfn /tmp '$path'" 2>/dev/null; then
         fail "a teacher changed the shipped $path"
     fi
 done
-for beside in /usr/lib/saboq/qt.conf /usr/lib/saboq/platforms /usr/lib/saboq/Saboq.x; do
+for beside in /usr/libexec/saboq/qt.conf /usr/libexec/saboq/platforms /usr/libexec/saboq/Saboq.x; do
     as teacher mkdir "$beside" 2>/dev/null && fail "a teacher made $beside beside the program"
 done
 said=$(dpkg --verify saboq 2>&1) || true
@@ -191,7 +191,7 @@ as teacher cp "$e2e_work/Basm.mp3" /opt/saboq/Basm.mp3
 
 # A learner can write nothing: not in the content, not beside the program.
 for path in /opt/saboq/new /opt/saboq/Basm.mp3 /opt/saboq/Images/Muallim/new /opt/saboq/Images/Muallim/01.1.jpeg \
-    /usr/lib/saboq/new /usr/lib/saboq/HTML/new; do
+    /usr/libexec/saboq/new /usr/libexec/saboq/HTML/new; do
     as learner sh -c "echo x >>'$path'" 2>/dev/null && fail "a learner could write $path"
 done
 
@@ -223,11 +223,11 @@ expect_exit 0
 # what they lead to as it was (owner, group, mode, ACL).
 setgid_program=$(find /usr/bin -maxdepth 1 -type f -perm -2000 | head -n 1)
 [[ -n $setgid_program ]] || fail "no set-group-id program here to link to"
-targets=(/etc/shadow "$setgid_program" /etc /usr/lib/saboq)
+targets=(/etc/shadow "$setgid_program" /etc /usr/lib)
 as teacher ln -s /etc/shadow /opt/saboq/a
 as teacher ln -s "$setgid_program" /opt/saboq/Images/b
 as teacher ln -s /etc /opt/saboq/Images/Muallim/c
-as teacher ln -s /usr/lib/saboq "/opt/saboq/Muallim(sound)/d"
+as teacher ln -s /usr/lib "/opt/saboq/Muallim(sound)/d"
 targets_state() {
     local t
     for t in "${targets[@]}"; do
@@ -238,7 +238,7 @@ targets_state() {
 targets_state >"$e2e_work/targets-before"
 
 dpkg -r saboq >"$e2e_work/dpkg-remove.log" 2>&1 || { cat "$e2e_work/dpkg-remove.log" >&2; fail "dpkg -r failed"; }
-[[ ! -e /usr/lib/saboq/Saboq && ! -e /usr/bin/saboq ]] || fail "removing left the program"
+[[ ! -e /usr/libexec/saboq/Saboq && ! -e /usr/bin/saboq ]] || fail "removing left the program"
 [[ -f /opt/saboq/Images/Muallim/01.1.jpeg ]] || fail "removing lost the content"
 getent group saboq >/dev/null || fail "removing removed the group"
 id -nG teacher | grep -qw saboq || fail "removing took the teacher out of the group"

@@ -18,7 +18,7 @@ deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^[dl]/ {print $6}' | sort | tr '\n' ' ')
-expected="./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots ./usr/lib/saboq/Saboq"
+expected="./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots ./usr/libexec/saboq/Saboq"
 expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
 expected+=" ./usr/share/doc/saboq/changelog.gz ./usr/share/doc/saboq/copyright"
 expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
@@ -31,7 +31,7 @@ expected+=" ./usr/share/metainfo/org.example.saboq.metainfo.xml "
 # Beside the program, a link for each spelling of the documents' folder into the content folder.
 links=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ {print $6, $8}' | sort)
 expected=$(for a in H h; do for b in T t; do for c in M m; do for d in L l; do
-    echo "./usr/lib/saboq/$a$b$c$d /opt/saboq/$a$b$c$d"; done; done; done; done | sort)
+    echo "./usr/libexec/saboq/$a$b$c$d /opt/saboq/$a$b$c$d"; done; done; done; done | sort)
 [[ $links == "$expected" ]] || fail "the package's links are '$links', expected '$expected'"
 
 # Every dependency, or one of its alternatives, is installed here in a version that satisfies it.
@@ -87,14 +87,23 @@ for entry in "$root"/usr/share/applications/*.desktop; do
     done
 done
 
-# All that Debian's build flags give on amd64: PIE, stack protector, fortify, relro, bind-now,
-# stack clash protection, control-flow protection.
+# All that Debian's build flags give on amd64: PIE, stack protector, fortify, relro, bind-now, and
+# stack clash and control-flow protection. hardening-check finds the probes of the first only in a
+# function with a frame larger than a page (there may be none: then it says "unknown"), and the
+# second by the program's IBT and SHSTK property, which the linker drops here because Debian 12's
+# C library start files lack it (every program on this system has "no"); so the second is seen in
+# the code itself, every function of which begins with its landing instruction.
 command -v hardening-check >/dev/null || fail "hardening-check is not installed (scripts/install-deps)"
-for program in usr/lib/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
-    said=$(hardening-check "$root/$program" 2>&1) || fail "hardening-check on $program: $said"
-    for feature in "Stack clash protection: yes" "Control flow integrity: yes" "Stack protected: yes"; do
+for program in usr/libexec/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
+    said=$(hardening-check "$root/$program" 2>&1) || true
+    for feature in "Position Independent Executable: yes" "Stack protected: yes" "Fortify Source functions: yes" \
+        "Read-only relocations: yes" "Immediate binding: yes"; do
         [[ $said == *"$feature"* ]] || fail "hardening-check on $program does not say '$feature': $said"
     done
+    [[ $said == *"Stack clash protection: yes"* || $said == *"Stack clash protection: unknown"* ]] ||
+        fail "hardening-check on $program: $said"
+    landings=$(objdump -d --no-show-raw-insn "$root/$program" | grep -c $'\tendbr64' || true)
+    ((landings > 100)) || fail "$program was built without control-flow protection: $landings landing instructions"
 done
 command -v appstreamcli >/dev/null || fail "appstreamcli is not installed (scripts/install-deps)"
 said=$(appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml 2>&1) ||
@@ -116,7 +125,7 @@ for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/uz/man1/*.1.
     header=$(gzip -dc "$page" | grep -m1 '^\.TH')
     [[ $header == *"\"$released\""* ]] || fail "${page#"$root"} is not dated $released: $header"
     [[ $page != */uz/* || $header == *'"Foydalanuvchi buyruqlari"'* ]] || fail "${page#"$root"} has no Uzbek header: $header"
-    for named in $(gzip -dc "$page" | grep -o '/usr/[^ \\]*' | sort -u); do
+    for named in $(MANWIDTH=200 man -l "$page" 2>/dev/null | grep -o '/usr/[^ ,;:()]*' | sed 's/\.$//' | sort -u); do
         [[ -e $root$named || -L $root$named ]] || fail "${page#"$root"} names $named, which the package does not install"
     done
 done
@@ -152,7 +161,7 @@ report=$(cd "$e2e_work" && "$root/usr/bin/saboq-check" "$root/opt/saboq") || sta
     fail "the installed saboq-check ends: $(tail -n 1 <<<"$report")"
 
 # The launcher started elsewhere finds a folder's own program and its content in SABOQ_CONTENT.
-cp "$root/usr/lib/saboq/Saboq" "$root/opt/saboq/Saboq"
+cp "$root/usr/libexec/saboq/Saboq" "$root/opt/saboq/Saboq"
 export SABOQ_CONTENT=$root/opt/saboq
 SABOQ=$root/usr/bin/saboq
 start_display
