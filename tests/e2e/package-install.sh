@@ -4,7 +4,8 @@
 # /var are overlays whose changes land in scratch folders. Two teachers in the group saboq and a
 # learner outside it, as a technician adds them.
 #
-# E2E_CASE=install (the default): installing makes the system group and gives it the content
+# E2E_CASE=install (the default): an upgrade from a version that shipped the content folder keeps
+# its owner and mode; installing makes the system group and gives it the content
 # folder /opt/saboq, which holds nothing the package ships; installing again changes nothing. A
 # teacher copies content in as the README says, from a folder laid out by ./run, and the other
 # teacher creates, replaces and removes any of it, in any letter case; neither can rename, remove
@@ -55,6 +56,23 @@ folder_is() {
     got=$(stat -c '%U:%G %a' "$1")
     [[ $got == "$2 $3" ]] || fail "$4: $1 is $got, expected $2 $3"
 }
+# An upgrade from a version that shipped the program in /opt/saboq: dpkg removes the folder if it
+# is empty, and the new version makes it again as the override says.
+mkdir -p "$e2e_work/old/DEBIAN" "$e2e_work/old/opt/saboq"
+echo program >"$e2e_work/old/opt/saboq/Saboq"
+printf 'Package: saboq\nVersion: 0.0.1\nArchitecture: all\nMaintainer: Saboq team <saboq@example.org>\nDescription: old\n' \
+    >"$e2e_work/old/DEBIAN/control"
+printf '#!/bin/sh\nset -e\naddgroup --quiet --system saboq\ndpkg-statoverride --update --add root saboq 2775 /opt/saboq\n' \
+    >"$e2e_work/old/DEBIAN/postinst"
+chmod 755 "$e2e_work/old/DEBIAN/postinst"
+dpkg-deb --root-owner-group -b "$e2e_work/old" "$e2e_work/old.deb" >/dev/null
+dpkg -i "$e2e_work/old.deb" >"$e2e_work/dpkg-old.log" 2>&1 || { cat "$e2e_work/dpkg-old.log" >&2; fail "the old package did not install"; }
+dpkg -i "$deb" >"$e2e_work/dpkg-upgrade.log" 2>&1 || { cat "$e2e_work/dpkg-upgrade.log" >&2; fail "the upgrade failed"; }
+[[ ! -e /opt/saboq/Saboq ]] || fail "the upgrade left the old program in the content folder"
+folder_is /opt/saboq root:saboq 2775 "upgraded"
+dpkg -P saboq >"$e2e_work/dpkg-purge-upgraded.log" 2>&1 || { cat "$e2e_work/dpkg-purge-upgraded.log" >&2; fail "dpkg -P failed"; }
+rmdir /opt/saboq
+
 dpkg -i "$deb" >"$e2e_work/dpkg-install.log" 2>&1 || { cat "$e2e_work/dpkg-install.log" >&2; fail "dpkg -i failed"; }
 gid=$(getent group saboq | cut -d: -f3) || fail "installing made no group saboq"
 ((gid < 1000)) || fail "the group saboq is not a system group: $gid"
