@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,6 +37,19 @@ void turnOffDiskCaches()
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 
+// Without a session's runtime folder (XDG_RUNTIME_DIR), the sound library and the web engine's
+// audio would make one for their server in the learner's home (~/.config/pulse) and try to start
+// a server there. Named servers are only connected to: the session's, where it would be, and the
+// machine's.
+void pointSoundAtServers()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || qEnvironmentVariableIsSet("PULSE_SERVER") ||
+        qEnvironmentVariableIsSet("PULSE_RUNTIME_PATH"))
+        return;
+    qputenv("PULSE_SERVER", QByteArray("unix:/run/user/") + QByteArray::number(getuid()) +
+                                "/pulse/native unix:/run/pulse/native");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -47,6 +61,7 @@ int main(int argc, char* argv[])
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
     turnOffDiskCaches();
+    pointSoundAtServers();
     prepareWebEngine();
     // The sound system is loaded and started while the toolkit connects to the display and the
     // screens are built: the splash's clip opens the output.

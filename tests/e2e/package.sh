@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, unpacked into a scratch root, holding exactly the
-# program, the launcher, the desktop entry, the icon and the content checker, the hotspot editor with
-# its own entry and the teacher's guide, the copyright, changelog, manual pages and lintian's
-# overrides, with dependencies this machine has; lintian finds nothing to say, not even at its
-# pedantic level, the desktop entries are valid, the programs hardened; the installed checker,
+# program with its links to the documents' folder, the launcher, the desktop entry, the AppStream
+# entry, the icons and the content checker, the hotspot editor with its own entry and the teacher's
+# guide, the copyright, changelog and manual pages, with dependencies this machine has; lintian finds
+# nothing to say, not even at its pedantic level, the desktop and AppStream entries are valid, the
+# programs hardened as Debian hardens them, the manual pages dated as the release; the installed checker,
 # run from elsewhere, reports on the scratch content folder; the installed launcher, pointed at that
 # folder, starts the program there, which reaches the menu and ends with exit code 0 from its exit mark.
 # Expects CPACK, SABOQ_BUILD_DIR and SABOQ_SOURCE (the source tree) besides what lib.sh needs.
@@ -16,16 +17,22 @@ debs=("$e2e_work"/cpack/saboq_*.deb)
 deb=${debs[0]}
 
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')
-expected="./opt/saboq/Saboq ./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^[dl]/ {print $6}' | sort | tr '\n' ' ')
+expected="./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots ./usr/libexec/saboq/Saboq"
 expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
 expected+=" ./usr/share/doc/saboq/changelog.gz ./usr/share/doc/saboq/copyright"
 expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
-expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png ./usr/share/lintian/overrides/saboq"
+expected+=" ./usr/share/icons/hicolor/128x128/apps/saboq.png ./usr/share/icons/hicolor/scalable/apps/saboq.svg"
 expected+=" ./usr/share/man/man1/saboq-check.1.gz ./usr/share/man/man1/saboq-hotspots.1.gz"
 expected+=" ./usr/share/man/man1/saboq.1.gz ./usr/share/man/uz/man1/saboq-check.1.gz"
-expected+=" ./usr/share/man/uz/man1/saboq-hotspots.1.gz ./usr/share/man/uz/man1/saboq.1.gz "
+expected+=" ./usr/share/man/uz/man1/saboq-hotspots.1.gz ./usr/share/man/uz/man1/saboq.1.gz"
+expected+=" ./usr/share/metainfo/org.example.saboq.metainfo.xml "
 [[ $files == "$expected" ]] || fail "the package holds '$files', expected '$expected'"
+# Beside the program, a link for each spelling of the documents' folder into the content folder.
+links=$(dpkg-deb -c "$deb" | awk '$1 ~ /^l/ {print $6, $8}' | sort)
+expected=$(for a in H h; do for b in T t; do for c in M m; do for d in L l; do
+    echo "./usr/libexec/saboq/$a$b$c$d /opt/saboq/$a$b$c$d"; done; done; done; done | sort)
+[[ $links == "$expected" ]] || fail "the package's links are '$links', expected '$expected'"
 
 # Every dependency, or one of its alternatives, is installed here in a version that satisfies it.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -67,8 +74,6 @@ command -v lintian >/dev/null || fail "lintian is not installed (scripts/install
 said=$(lintian --info --pedantic --display-experimental "$deb" 2>&1 | grep -v 'running with root privileges' || true)
 [[ -z $said ]] || fail "lintian says:
 $said"
-overridden=$(lintian --show-overrides "$deb" 2>&1 || true)
-grep -q '^O: saboq: dir-or-file-in-opt' <<<"$overridden" || fail "lintian's override for /opt is not in use: $overridden"
 
 root=$e2e_work/root
 dpkg-deb -x "$deb" "$root"
@@ -82,11 +87,30 @@ for entry in "$root"/usr/share/applications/*.desktop; do
     done
 done
 
-# Lintian checks relro, bind-now, PIE and fortify; the stack protector it leaves to this.
-for program in opt/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
-    [[ $(readelf --dyn-syms -W "$root/$program") == *" __stack_chk_fail@"* ]] ||
-        fail "$program was built without the stack protector"
+# All that Debian's build flags give on amd64: PIE, stack protector, fortify, relro, bind-now, and
+# stack clash and control-flow protection. hardening-check finds the probes of the first only in a
+# function with a frame larger than a page (there may be none: then it says "unknown"), and the
+# second by the program's IBT and SHSTK property, which the linker drops here because Debian 12's
+# C library start files lack it (every program on this system has "no"); so the second is seen in
+# the code itself, every function of which begins with its landing instruction.
+command -v hardening-check >/dev/null || fail "hardening-check is not installed (scripts/install-deps)"
+for program in usr/libexec/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
+    said=$(hardening-check "$root/$program" 2>&1) || true
+    for feature in "Position Independent Executable: yes" "Stack protected: yes" "Fortify Source functions: yes" \
+        "Read-only relocations: yes" "Immediate binding: yes"; do
+        [[ $said == *"$feature"* ]] || fail "hardening-check on $program does not say '$feature': $said"
+    done
+    [[ $said == *"Stack clash protection: yes"* || $said == *"Stack clash protection: unknown"* ]] ||
+        fail "hardening-check on $program: $said"
+    landings=$(objdump -d --no-show-raw-insn "$root/$program" | grep -c $'\tendbr64' || true)
+    ((landings > 100)) || fail "$program was built without control-flow protection: $landings landing instructions"
 done
+command -v appstreamcli >/dev/null || fail "appstreamcli is not installed (scripts/install-deps)"
+said=$(appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml 2>&1) ||
+    fail "the AppStream entry is not valid: $said"
+grep -qx '  <launchable type="desktop-id">saboq.desktop</launchable>' "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the AppStream entry does not launch saboq.desktop"
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/saboq.svg" || fail "the scalable icon is no SVG"
 
 # The manual pages: every one formats without a warning, the Uzbek ones in Uzbek.
 for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/uz/man1/*.1.gz; do
@@ -95,6 +119,16 @@ for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/uz/man1/*.1.
 done
 [[ $(MANWIDTH=80 man -l "$root/usr/share/man/uz/man1/saboq.1.gz" 2>/dev/null) == *"CHIQISH KODI"* ]] ||
     fail "the Uzbek manual page of saboq is not in Uzbek"
+# Dated as the release, with an Uzbek header on the Uzbek pages; every file they name is installed.
+released=$(date -u -d "$(dpkg-parsechangelog -l "$SABOQ_SOURCE/packaging/changelog" -SDate)" +%Y-%m-%d)
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/uz/man1/*.1.gz; do
+    header=$(gzip -dc "$page" | grep -m1 '^\.TH')
+    [[ $header == *"\"$released\""* ]] || fail "${page#"$root"} is not dated $released: $header"
+    [[ $page != */uz/* || $header == *'"Foydalanuvchi buyruqlari"'* ]] || fail "${page#"$root"} has no Uzbek header: $header"
+    for named in $(MANWIDTH=200 man -l "$page" 2>/dev/null | grep -o '/usr/[^ ,;:()]*' | sed 's/\.$//' | sort -u); do
+        [[ -e $root$named || -L $root$named ]] || fail "${page#"$root"} names $named, which the package does not install"
+    done
+done
 
 # The changelog is the package's own version's.
 [[ $(gzip -dc "$root/usr/share/doc/saboq/changelog.gz" | head -n 1) == "saboq ($(dpkg-deb -f "$deb" Version)) "* ]] ||
@@ -116,6 +150,7 @@ fi
 
 # The installed checker needs nothing beside it: run from another folder, it names what the content
 # folder lacks (all but the opening clip and the preset clip) and the geometry in use, and fails.
+mkdir -p "$root/opt/saboq"
 cp -r "$(content_folder)/." "$root/opt/saboq/"
 status=0
 report=$(cd "$e2e_work" && "$root/usr/bin/saboq-check" "$root/opt/saboq") || status=$?
@@ -125,7 +160,8 @@ report=$(cd "$e2e_work" && "$root/usr/bin/saboq-check" "$root/opt/saboq") || sta
 [[ $(tail -n 1 <<<"$report") == "$root/opt/saboq: 1 615 ta fayl tekshirildi, 1 613 tasi yo'q, 0 tasi buzilgan." ]] ||
     fail "the installed saboq-check ends: $(tail -n 1 <<<"$report")"
 
-# The launcher started elsewhere finds the program and its content in SABOQ_CONTENT.
+# The launcher started elsewhere finds a folder's own program and its content in SABOQ_CONTENT.
+cp "$root/usr/libexec/saboq/Saboq" "$root/opt/saboq/Saboq"
 export SABOQ_CONTENT=$root/opt/saboq
 SABOQ=$root/usr/bin/saboq
 start_display

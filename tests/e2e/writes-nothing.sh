@@ -87,15 +87,20 @@ expect_plain() {
 
 start_display
 # The session's environment is a learner's: their home, their runtime folder, the display, nothing
-# of the test's own.
+# of the test's own. With E2E_RUNTIME=none, a learner started without a runtime folder (by some
+# display managers, by runuser), whose sound goes through the sound server's client library first.
+session_env=(HOME="$home" XDG_RUNTIME_DIR="$runtime" SDL_AUDIODRIVER=dummy)
+if [[ ${E2E_RUNTIME:-} == none ]]; then
+    session_env=(HOME="$home" SDL_AUDIODRIVER=pulseaudio,dummy)
+fi
 trace=$e2e_work/trace
 syscalls=open,openat,openat2,creat,truncate,mkdir,mkdirat,mknod,mknodat,rename,renameat,renameat2
 syscalls+=,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,chmod,fchmod,fchmodat,chown,fchown
 syscalls+=,lchown,fchownat,utime,utimes,utimensat,futimesat,setxattr,lsetxattr,fsetxattr
 syscalls+=,removexattr,lremovexattr,fremovexattr,bind
 (cd "$folder" && exec "${as_learner[@]}" strace -ff -qq -z -y -s 4096 -o "$trace" -e trace="$syscalls" \
-    "${drop[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
-    PATH=/usr/bin:/bin LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ./Saboq) >"$e2e_work/app.log" 2>&1 &
+    "${drop[@]}" env -i "${session_env[@]}" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 ./Saboq) \
+    >"$e2e_work/app.log" 2>&1 &
 e2e_app=$!
 
 wait_for visible_screens "Form1" 30
