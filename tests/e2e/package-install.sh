@@ -140,16 +140,17 @@ if [[ $E2E_CASE == teachers ]]; then
         wait "$e2e_app" 2>/dev/null || true
         e2e_app=
     }
+    # suggest_saves USER PAGE: a page the table does not hold as suggested yet, or nothing is written.
     suggest_saves() {
         local status=0
-        as_session "$1" sh -c 'umask 022 && exec saboq-hotspots suggest --write /opt/saboq 01.1' \
+        as_session "$1" sh -c "umask 022 && exec saboq-hotspots suggest --write /opt/saboq $2" \
             >"$e2e_work/suggest.log" 2>&1 || status=$?
         [[ $status == 0 || $status == 1 ]] || fail "$1's suggest --write ended with $status: $(cat "$e2e_work/suggest.log")"
         saved_by "$1" "$1 saved with suggest --write"
     }
     editor_saves teacher
-    suggest_saves teacher
-    suggest_saves teacher2
+    suggest_saves teacher 01.1
+    suggest_saves teacher2 02.1
     editor_saves teacher2
     as teacher2 sh -c "umask 022 && cp '$stick/Images/Muallim/01.1.jpeg' /opt/saboq/Images/Muallim/02.1.jpeg" ||
         fail "the second teacher cannot copy a picture over the first teacher's"
