@@ -691,6 +691,26 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
             result.problems << QStringLiteral("%1 ta yozuv ustida joy yo'q.").arg(uncovered);
         if (empty > 0)
             result.problems << QStringLiteral("%1 ta joy ostida yozuv yo'q.").arg(empty);
+        // A row half as tall again as the page's usual row has taken in the print of the next line
+        // (large type whose tails reach down), leaving that line its tails, though every count is right.
+        std::vector<int> heights;
+        qsizetype at = 0;
+        for (const QStringList& row : expected) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (qsizetype i = at; i < at + row.size(); ++i)
+                top = std::min(top, result.hotspots[i].region.top()),
+                bottom = std::max(bottom, result.hotspots[i].region.bottom());
+            heights.push_back(bottom - top + 1);
+            at += row.size();
+        }
+        std::vector<int> sorted = heights;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int usual = sorted[sorted.size() / 2];
+        const auto tallest = std::max_element(heights.begin(), heights.end());
+        if (*tallest * 2 > usual * 3)
+            result.problems << QStringLiteral("%1-qator boshqalaridan ancha baland: unda ikki qatorning "
+                                              "yozuvi bo'lishi mumkin.")
+                                   .arg(tallest - heights.begin() + 1);
     }
     return result;
 }

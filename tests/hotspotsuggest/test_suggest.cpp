@@ -30,6 +30,7 @@ private slots:
     void loudspeakers_standBesideTheirVerses();
     void itemMissingFromThePrint_namesItsRow();
     void blankPicture_keepsTheCountAndNamesTheRows();
+    void rowHoldingTwoPrintLines_isFlagged();
     void cutOrTurnedScan_keepsTheCountInsideThePanel_data();
     void cutOrTurnedScan_keepsTheCountInsideThePanel();
     void otherGrain_givesTheSameRegionsOrAFlag_data();
@@ -183,6 +184,23 @@ void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
     QVERIFY(!suggestion.problems.isEmpty());
     for (const Hotspot& h : suggestion.hotspots)
         QVERIFY(kPagePanelArea.intersects(h.region));
+}
+
+// Large type with tails, as a phone scans it: row 5 takes in the bodies of row 6's words and row 6
+// is left their tails, with every count right. It must not pass for done.
+void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
+{
+    QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
+    const scanned::ScanStyle style =
+        scanned::phoneStyles(PageCatalogue::findPage(u"14.1")->lesson, m_fonts).value(2);
+    QVERIFY(style.phone && style.letterHeight > 0 && style.tails);
+    const scanned::ScannedPage scanned =
+        scanned::scanPage(QStringLiteral("14.1"), m_builtIn.page(u"14.1"), m_items, style);
+    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"14.1");
+    QVERIFY(scanned::itemsRight(suggestion.hotspots, scanned.truth) < scanned.truth.size());
+    QVERIFY2(suggestion.problems.contains(
+                 QStringLiteral("5-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")),
+             qPrintable(suggestion.problems.join(u'\n')));
 }
 
 void TestSuggest::cutOrTurnedScan_keepsTheCountInsideThePanel_data()
