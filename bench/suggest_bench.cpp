@@ -298,9 +298,9 @@ int main(int argc, char** argv)
                         "JPEG quality 30):\n");
         else
             std::printf(
-                "(a) scans of the 62 pages, each in %lld faces (%s) and 3 grains, with large type, ornaments, "
-                "a large page number, wide rows and tails spread over the faces (tilt 1 to 2 degrees, blur, "
-                "uneven light, JPEG quality 60, frame):\n",
+                "(a) scans of the 62 pages, each in %lld faces (%s) and 3 grains, with large type, "
+                "ornaments, a large page number, wide rows and tails spread over the faces (tilt 1 to 2 "
+                "degrees, blur, uneven light, JPEG quality 60, frame):\n",
                 qsizetype(fonts.size()), qPrintable(fonts.join(QStringLiteral(", "))));
         printHeader();
         for (auto it = tallies.cbegin(); it != tallies.cend(); ++it)

@@ -199,8 +199,8 @@ void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
         scanned::scanPage(QStringLiteral("14.1"), m_builtIn.page(u"14.1"), m_items, style);
     const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"14.1");
     QVERIFY(scanned::itemsRight(suggestion.hotspots, scanned.truth) < scanned.truth.size());
-    QVERIFY2(suggestion.problems.contains(
-                 QStringLiteral("5-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")),
+    QVERIFY2(suggestion.problems.contains(QStringLiteral(
+                 "5-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")),
              qPrintable(suggestion.problems.join(u'\n')));
 }
 

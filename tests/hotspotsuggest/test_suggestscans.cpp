@@ -43,7 +43,8 @@ void TestSuggestScans::initTestCase()
 }
 
 // Every page in every face and grain, the traits spread over the faces, and as a phone scans it:
-// never a suggestion that looks done and is wrong. (Pages run side by side: a scan and its reading take a while.)
+// never a suggestion that looks done and is wrong. (Pages run side by side: a scan and its reading
+// take a while.)
 void TestSuggestScans::everyPage_inEveryFaceAndGrain_isRightOrFlagged()
 {
     QStringList wrong;
