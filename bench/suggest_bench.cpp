@@ -74,9 +74,23 @@ Outcome judge(const PageSuggestion& suggestion, const QList<Hotspot>& truth)
             !suggestion.problems.isEmpty()};
 }
 
+// Which of the suggestion's self-checks a flag came from, by the first problem it names.
+QString checkOf(const PageSuggestion& suggestion)
+{
+    const QString first = suggestion.problems.value(0);
+    for (const auto& [words, check] :
+         {std::pair{"qator topildi", "row count"}, std::pair{"qatorda", "item count"},
+          std::pair{"o'qish tartibida", "reading order"}, std::pair{"ustida joy", "print uncovered"},
+          std::pair{"ostida yozuv", "region on no print"}, std::pair{"ancha baland", "row too tall"},
+          std::pair{"ishonchli", "fainter/heavier"}})
+        if (first.contains(QLatin1String(words)))
+            return QLatin1String(check);
+    return first.isEmpty() ? QString() : QStringLiteral("other");
+}
+
 struct Tally
 {
-    int pages = 0, items = 0, right = 0, flagged = 0, wrongUnflagged = 0;
+    int pages = 0, items = 0, right = 0, flagged = 0, flaggedRight = 0, wrongUnflagged = 0;
     double worst = 1;
     QString worstPage;
     void add(const Outcome& o, const QString& name)
@@ -84,6 +98,7 @@ struct Tally
         ++pages;
         items += o.items, right += o.right;
         flagged += o.flagged;
+        flaggedRight += o.flagged && o.allRight();
         wrongUnflagged += !o.flagged && !o.allRight();
         const double share = double(o.right) / o.items;
         if (share < worst)
@@ -91,16 +106,25 @@ struct Tally
     }
     void print(const char* kind) const
     {
-        std::printf("    %-10s %5d %6d %8.1f%% %7.1f%% %-24s %7d %9d\n", kind, pages, items,
+        std::printf("    %-10s %5d %6d %8.1f%% %7.1f%% %-36s %7d %7d (%4.1f%%) %9d\n", kind, pages, items,
                     100.0 * right / std::max(items, 1), 100.0 * worst, qPrintable(worstPage), flagged,
-                    wrongUnflagged);
+                    flaggedRight, 100.0 * flaggedRight / std::max(pages, 1), wrongUnflagged);
     }
 };
 
 void printHeader()
 {
-    std::printf("    %-10s %5s %6s %9s %8s %-24s %7s %9s\n", "kind", "pages", "items", "right", "worst",
-                "worst page", "flagged", "wrong, unflagged");
+    std::printf("    %-10s %5s %6s %9s %8s %-36s %7s %15s %9s\n", "kind", "pages", "items", "right", "worst",
+                "worst page", "flagged", "flagged, right", "wrong, unflagged");
+}
+
+// The checks that flagged right pages, with how many each.
+void printChecks(const QMap<QString, int>& checks)
+{
+    QStringList parts;
+    for (auto it = checks.cbegin(); it != checks.cend(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    std::printf("    right pages flagged by: %s\n", parts.isEmpty() ? "none" : qPrintable(parts.join(u", ")));
 }
 
 QString styleName(const scanned::ScanStyle& s)
@@ -116,6 +140,8 @@ QString styleName(const scanned::ScanStyle& s)
         traits << QStringLiteral("tails");
     if (s.largePageNumber)
         traits << QStringLiteral("number");
+    if (s.phone)
+        traits << QStringLiteral("phone");
     return QStringLiteral("%1 grain %2 %3").arg(s.fontFamily).arg(s.grain).arg(traits.join(u'+'));
 }
 
@@ -215,60 +241,76 @@ int main(int argc, char** argv)
         shown.save(QDir(drawFolder).filePath(QString(name).replace(u' ', u'_') + QStringLiteral(".png")));
     };
 
-    // (a) Every page in every face and grain, with the traits.
-    QMap<QString, Tally> tallies;
-    Tally all;
+    // (a) Every page in every face and grain, with the traits; (a') the same as a phone scans them.
     std::vector<double> ratios;
     double suggestTotal = 0, decodeTotal = 0;
-    for (const PageRecord& page : PageCatalogue::pages()) {
-        if (!only.isEmpty() && page.pageId != only)
-            continue;
-        const QList<Hotspot> builtIn = table.page(page.pageId);
-        const QString kind = kindOf(page.pageId, builtIn, items, letterNames);
-        bool timed = false;
-        for (const scanned::ScanStyle& style : scanned::measuredStyles(page.lesson, fonts)) {
-            const scanned::ScannedPage scan = scanned::scanPage(page.pageId, builtIn, items, style);
-            const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
-            if (!bench::writeFile(path, scan.jpeg))
-                return 1;
-            const QImage picture = loadPictureFile(path).image;
-            PageSuggestion suggestion;
-            if (!timed) {
-                // The cost, once a page: the suggestion against decoding the same picture.
-                std::vector<double> decode, suggest;
-                for (int i = 0; i < 5; ++i) {
-                    decode.push_back(bench::millisecondsOf([&] { loadPictureFile(path); }));
-                    suggest.push_back(
-                        bench::millisecondsOf([&] { suggestion = suggestPage(picture, page.pageId); }));
+    Tally kinds[2];
+    auto measure = [&](bool phone) {
+        QMap<QString, Tally> tallies;
+        QMap<QString, int> checks;
+        Tally& all = kinds[phone];
+        for (const PageRecord& page : PageCatalogue::pages()) {
+            if (!only.isEmpty() && page.pageId != only)
+                continue;
+            const QList<Hotspot> builtIn = table.page(page.pageId);
+            const QString kind = kindOf(page.pageId, builtIn, items, letterNames);
+            bool timed = phone;
+            for (const scanned::ScanStyle& style : phone ? scanned::phoneStyles(page.lesson, fonts)
+                                                         : scanned::measuredStyles(page.lesson, fonts)) {
+                const scanned::ScannedPage scan = scanned::scanPage(page.pageId, builtIn, items, style);
+                const QString path = dir.filePath(page.pageId + QStringLiteral(".jpeg"));
+                if (!bench::writeFile(path, scan.jpeg))
+                    return false;
+                const QImage picture = loadPictureFile(path).image;
+                PageSuggestion suggestion;
+                if (!timed) {
+                    // The cost, once a page: the suggestion against decoding the same picture.
+                    std::vector<double> decode, suggest;
+                    for (int i = 0; i < 5; ++i) {
+                        decode.push_back(bench::millisecondsOf([&] { loadPictureFile(path); }));
+                        suggest.push_back(
+                            bench::millisecondsOf([&] { suggestion = suggestPage(picture, page.pageId); }));
+                    }
+                    ratios.push_back(bench::median(suggest) / bench::median(decode));
+                    suggestTotal += bench::median(suggest);
+                    decodeTotal += bench::median(decode);
+                    timed = true;
+                } else {
+                    suggestion = suggestPage(picture, page.pageId);
                 }
-                ratios.push_back(bench::median(suggest) / bench::median(decode));
-                suggestTotal += bench::median(suggest);
-                decodeTotal += bench::median(decode);
-                timed = true;
-            } else {
-                suggestion = suggestPage(picture, page.pageId);
+                const Outcome o = judge(suggestion, scan.truth);
+                const QString name = page.pageId + u' ' + styleName(style);
+                tallies[kind].add(o, name);
+                all.add(o, name);
+                if (o.flagged && o.allRight())
+                    ++checks[checkOf(suggestion)];
+                if (verbose || (!o.flagged && !o.allRight()))
+                    std::printf("%s%s: %d of %d right  %s\n",
+                                !o.flagged && !o.allRight() ? "WRONG, UNFLAGGED " : "", qPrintable(name),
+                                o.right, o.items, qPrintable(suggestion.problems.join(u" | ")));
+                if (!o.allRight())
+                    draw(scan.picture, scan.truth, suggestion, name);
             }
-            const Outcome o = judge(suggestion, scan.truth);
-            const QString name = page.pageId + u' ' + styleName(style);
-            tallies[kind].add(o, name);
-            all.add(o, name);
-            if (verbose || (!o.flagged && !o.allRight()))
-                std::printf("%s%s: %d of %d right  %s\n",
-                            !o.flagged && !o.allRight() ? "WRONG, UNFLAGGED " : "", qPrintable(name), o.right,
-                            o.items, qPrintable(suggestion.problems.join(u" | ")));
-            if (!o.allRight())
-                draw(scan.picture, scan.truth, suggestion, name);
         }
-    }
-    std::printf(
-        "(a) scans of the 62 pages, each in %lld faces (%s) and 3 grains, with large type, ornaments, "
-        "a large page number, wide rows and tails spread over the faces (tilt 1 to 2 degrees, blur, "
-        "uneven light, JPEG quality 60, frame):\n",
-        qsizetype(fonts.size()), qPrintable(fonts.join(QStringLiteral(", "))));
-    printHeader();
-    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it)
-        it.value().print(qPrintable(it.key()));
-    all.print("all");
+        if (phone)
+            std::printf("(a') the same pages in the same faces and traits at the usual grain, as a phone's "
+                        "document-scan mode leaves them (bowed, a shadow along the binding, 642 x 402, "
+                        "JPEG quality 30):\n");
+        else
+            std::printf(
+                "(a) scans of the 62 pages, each in %lld faces (%s) and 3 grains, with large type, "
+                "ornaments, a large page number, wide rows and tails spread over the faces (tilt 1 to 2 "
+                "degrees, blur, uneven light, JPEG quality 60, frame):\n",
+                qsizetype(fonts.size()), qPrintable(fonts.join(QStringLiteral(", "))));
+        printHeader();
+        for (auto it = tallies.cbegin(); it != tallies.cend(); ++it)
+            it.value().print(qPrintable(it.key()));
+        all.print("all");
+        printChecks(checks);
+        return true;
+    };
+    if (!measure(false) || !measure(true))
+        return 1;
 
     // (b) The sample pages that ./run draws, against the built-in hotspots they are drawn under.
     QProcess samples;
@@ -280,6 +322,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Tally sampleTally;
+    QMap<QString, int> sampleChecks;
     for (const PageRecord& page : PageCatalogue::pages()) {
         if (!only.isEmpty() && page.pageId != only)
             continue;
@@ -289,6 +332,8 @@ int main(int argc, char** argv)
         const Outcome o = judge(suggestion, table.page(page.pageId));
         const QString name = page.pageId + QStringLiteral(" sample");
         sampleTally.add(o, name);
+        if (o.flagged && o.allRight())
+            ++sampleChecks[checkOf(suggestion)];
         if (verbose || (!o.flagged && !o.allRight()))
             std::printf("%s%s: %d of %d right  %s\n", !o.flagged && !o.allRight() ? "WRONG, UNFLAGGED " : "",
                         qPrintable(name), o.right, o.items, qPrintable(suggestion.problems.join(u" | ")));
@@ -297,6 +342,12 @@ int main(int argc, char** argv)
     }
     std::printf("(b) the sample pages ./run draws:\n");
     printHeader();
+    sampleTally.print("samples");
+    printChecks(sampleChecks);
+    std::printf("(a-b) by kind of page:\n");
+    printHeader();
+    kinds[0].print("scans");
+    kinds[1].print("phone");
     sampleTally.print("samples");
     std::printf(
         "(c) suggestion / loadPictureFile of the same 1284 x 804 JPEG: median ratio over the pages %.2f "
@@ -314,5 +365,5 @@ int main(int argc, char** argv)
         "(d) peak memory of the suggestion of a %lld-byte JPEG that says 10000 x 10000, beyond a "
         "child that only starts (%.0f MB): decoded whole %.0f MB, decoded reduced %.0f MB, ratio %.3f\n",
         huge.size(), idle, whole - idle, reduced - idle, (reduced - idle) / std::max(whole - idle, 1.0));
-    return all.wrongUnflagged + sampleTally.wrongUnflagged > 0 ? 1 : 0;
+    return kinds[0].wrongUnflagged + kinds[1].wrongUnflagged + sampleTally.wrongUnflagged > 0 ? 1 : 0;
 }

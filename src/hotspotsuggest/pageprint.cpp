@@ -19,17 +19,23 @@ double boxDistance(const QRect& a, const QRect& b)
 
 } // namespace
 
+bool isSketch(const InkBlob& blob, int height)
+{
+    // A square drawing (a sun with its rays) may be drawn in a heavier line than a letter that
+    // spreads as wide.
+    const int w = blob.box.width(), h = blob.box.height();
+    const bool square = std::abs(w - h) * 25 <= std::max(w, h);
+    return std::min(w, h) * 5 > 9 * height && blob.area * (square ? 6 : 10) < w * h;
+}
+
 QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool dropEdgeCrumbs,
                               QList<InkBlob>* print)
 {
     QList<PrintGroup> letters;
     QList<InkBlob> marks;
     for (const InkBlob& b : blobs) {
-        // A square drawing (a sun with its rays) may be drawn in a heavier line than a letter that
-        // spreads as wide.
         const int w = b.box.width(), h = b.box.height();
-        const bool square = std::abs(w - h) * 25 <= std::max(w, h);
-        const bool sketch = std::min(w, h) * 5 > 9 * height && b.area * (square ? 6 : 10) < w * h;
+        const bool sketch = isSketch(b, height);
         const int edge =
             std::min({b.box.left(), b.box.top(), PageInk::kWorkingSize.width() - 1 - b.box.right(),
                       PageInk::kWorkingSize.height() - 1 - b.box.bottom()});

@@ -17,6 +17,10 @@ struct PrintGroup
     int area = 0;
 };
 
+// Whether a blob is a drawing (a sun with its rays, a ring): wide and tall beyond any letter, with
+// little ink in its box.
+bool isSketch(const InkBlob& blob, int height);
+
 // The print of a page as letters with their marks; height is the page's print height (textHeight).
 // Drawings (taller than any letter, or wide open outlines) are no print, nor marks far from every
 // letter (specks, crumbs of an ornament, part of a page number) unless a cluster of them holds a

@@ -542,13 +542,55 @@ std::pair<double, double> span(int low, int high, double lowLimit, double highLi
     return {a, b};
 }
 
+// The drawings of the page as any of its readings sees them whole (a sun with its rays, a ring, a
+// flower): fainter print breaks them into strokes, heavier print closes them.
+QList<QRect> drawingsOf(const QList<PageInk>& inks)
+{
+    QList<QRect> drawings;
+    for (const PageInk& ink : inks) {
+        const int height = textHeight(ink.blobs);
+        for (const InkBlob& b : ink.blobs)
+            if (suggest::isSketch(b, height))
+                drawings.append(b.box);
+    }
+    return drawings;
+}
+
+// The blobs not within one of the drawings. A drawing that holds a blob of half a typical letter's
+// ink or more is print that heavier ink joined over rows, and keeps its letters.
+QList<InkBlob> outsideDrawings(const QList<InkBlob>& blobs, const QList<QRect>& drawings, int height)
+{
+    std::vector<int> areas;
+    for (const InkBlob& b : blobs)
+        if (std::max(b.box.width(), b.box.height()) * 20 >= height * 9)
+            areas.push_back(b.area);
+    if (areas.empty() || drawings.isEmpty())
+        return blobs;
+    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
+    const int typical = areas[areas.size() / 2];
+    QList<QRect> kept;
+    for (const QRect& d : drawings) {
+        const bool holdsLetter = std::any_of(blobs.begin(), blobs.end(), [&](const InkBlob& b) {
+            return d.contains(b.box) && b.area * 2 >= typical && !suggest::isSketch(b, height);
+        });
+        if (!holdsLetter)
+            kept.append(d);
+    }
+    QList<InkBlob> outside;
+    for (const InkBlob& b : blobs)
+        if (std::none_of(kept.begin(), kept.end(), [&](const QRect& d) { return d.contains(b.box); }))
+            outside.append(b);
+    return outside;
+}
+
 PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QStringView pageId,
-                              const QList<QStringList>& expected)
+                              const QList<QStringList>& expected, const QList<QRect>& drawings)
 {
     PageSuggestion result;
     const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const int height = textHeight(ink.blobs);
-    QList<Group> groups = suggest::printGroups(ink.blobs, height, false);
+    // What lies within a drawing is part of it, though this reading sees it in strokes.
+    QList<Group> groups = suggest::printGroups(outsideDrawings(ink.blobs, drawings, height), height, false);
     dropPageNumber(groups, height);
     if (groups.isEmpty())
         groups.append(
@@ -691,6 +733,26 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
             result.problems << QStringLiteral("%1 ta yozuv ustida joy yo'q.").arg(uncovered);
         if (empty > 0)
             result.problems << QStringLiteral("%1 ta joy ostida yozuv yo'q.").arg(empty);
+        // A row half as tall again as the page's usual row has taken in the print of the next line
+        // (large type whose tails reach down), leaving that line its tails, though every count is right.
+        std::vector<int> heights;
+        qsizetype at = 0;
+        for (const QStringList& row : expected) {
+            int top = INT_MAX, bottom = INT_MIN;
+            for (qsizetype i = at; i < at + row.size(); ++i)
+                top = std::min(top, result.hotspots[i].region.top()),
+                bottom = std::max(bottom, result.hotspots[i].region.bottom());
+            heights.push_back(bottom - top + 1);
+            at += row.size();
+        }
+        std::vector<int> sorted = heights;
+        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+        const int usual = sorted[sorted.size() / 2];
+        const auto tallest = std::max_element(heights.begin(), heights.end());
+        if (*tallest * 2 > usual * 3)
+            result.problems << QStringLiteral("%1-qator boshqalaridan ancha baland: unda ikki qatorning "
+                                              "yozuvi bo'lishi mumkin.")
+                                   .arg(tallest - heights.begin() + 1);
     }
     return result;
 }
@@ -733,11 +795,12 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     // while they put every item in the same place.
     const QList<double> factors{1.0, 0.7, 1.4}; // a lower ink threshold reads heavier print
     const QList<PageInk> inks = suggest::readPageInkAt(picture, factors);
-    PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected);
+    const QList<QRect> drawings = drawingsOf(inks);
+    PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected, drawings);
     if (!result.problems.isEmpty())
         return result;
     for (qsizetype i = 1; i < inks.size(); ++i) {
-        const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected);
+        const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected, drawings);
         if (!samePlaces(result, other, factors[i] < 1)) {
             result.problems << QStringLiteral(
                 "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "

@@ -31,6 +31,8 @@ private slots:
     void loudspeakers_standBesideTheirVerses();
     void itemMissingFromThePrint_namesItsRow();
     void blankPicture_keepsTheCountAndNamesTheRows();
+    void rowHoldingTwoPrintLines_isFlagged();
+    void drawingBesideAnItem_breakingInFainterPrint_isNoDoubt();
     void cutOrTurnedScan_keepsTheCountInsideThePanel_data();
     void cutOrTurnedScan_keepsTheCountInsideThePanel();
     void otherGrain_givesTheSameRegionsOrAFlag_data();
@@ -184,6 +186,38 @@ void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
     QVERIFY(!suggestion.problems.isEmpty());
     for (const Hotspot& h : suggestion.hotspots)
         QVERIFY(kPagePanelArea.intersects(h.region));
+}
+
+// Large type with tails, as a phone scans it: row 5 takes in the bodies of row 6's words and row 6
+// is left their tails, with every count right. It must not pass for done.
+void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
+{
+    QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
+    const scanned::ScanStyle style =
+        scanned::phoneStyles(PageCatalogue::findPage(u"14.1")->lesson, m_fonts).value(2);
+    QVERIFY(style.phone && style.letterHeight > 0 && style.tails);
+    const scanned::ScannedPage scanned =
+        scanned::scanPage(QStringLiteral("14.1"), m_builtIn.page(u"14.1"), m_items, style);
+    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"14.1");
+    QVERIFY(scanned::itemsRight(suggestion.hotspots, scanned.truth) < scanned.truth.size());
+    QVERIFY2(suggestion.problems.contains(QStringLiteral(
+                 "5-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")),
+             qPrintable(suggestion.problems.join(u'\n')));
+}
+
+// Page 01.3 with its sun drawn beside ذال: fainter print breaks the rays off the sun, and they must
+// not pass for print there while the page's own reading sees the drawing whole.
+void TestSuggest::drawingBesideAnItem_breakingInFainterPrint_isNoDoubt()
+{
+    QVERIFY2(m_fonts.size() >= 2, "fonts-kacst is not installed (scripts/install-deps)");
+    const scanned::ScanStyle style =
+        scanned::measuredStyles(PageCatalogue::findPage(u"01.3")->lesson, m_fonts).value(4);
+    QVERIFY(style.fontFamily == m_fonts[1] && style.grain == 18);
+    const scanned::ScannedPage scanned =
+        scanned::scanPage(QStringLiteral("01.3"), m_builtIn.page(u"01.3"), m_items, style);
+    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"01.3");
+    QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
+    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
 }
 
 void TestSuggest::cutOrTurnedScan_keepsTheCountInsideThePanel_data()

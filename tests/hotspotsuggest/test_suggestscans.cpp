@@ -42,8 +42,9 @@ void TestSuggestScans::initTestCase()
              "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
 }
 
-// Every page in every face and grain, the traits spread over the faces: never a suggestion that
-// looks done and is wrong. (Pages run side by side: a scan and its reading take a while.)
+// Every page in every face and grain, the traits spread over the faces, and as a phone scans it:
+// never a suggestion that looks done and is wrong. (Pages run side by side: a scan and its reading
+// take a while.)
 void TestSuggestScans::everyPage_inEveryFaceAndGrain_isRightOrFlagged()
 {
     QStringList wrong;
@@ -52,7 +53,9 @@ void TestSuggestScans::everyPage_inEveryFaceAndGrain_isRightOrFlagged()
     pool.setMaxThreadCount(4);
     for (const PageRecord& page : PageCatalogue::pages()) {
         pool.start([&, page] {
-            for (const scanned::ScanStyle& style : scanned::measuredStyles(page.lesson, m_fonts)) {
+            const QList<scanned::ScanStyle> styles =
+                scanned::measuredStyles(page.lesson, m_fonts) + scanned::phoneStyles(page.lesson, m_fonts);
+            for (const scanned::ScanStyle& style : styles) {
                 const scanned::ScannedPage scanned =
                     scanned::scanPage(page.pageId, m_builtIn.page(page.pageId), m_items, style);
                 // Decoded as the teachers' tools decode it.
@@ -60,9 +63,10 @@ void TestSuggestScans::everyPage_inEveryFaceAndGrain_isRightOrFlagged()
                 const int right = scanned::itemsRight(suggestion.hotspots, scanned.truth);
                 if (suggestion.problems.isEmpty() && right != scanned.truth.size()) {
                     const QMutexLocker lock(&mutex);
-                    wrong << QStringLiteral("%1 in %2, grain %3: %4 of %5 right")
+                    wrong << QStringLiteral("%1 in %2, grain %3%4: %5 of %6 right")
                                  .arg(page.pageId, style.fontFamily)
                                  .arg(style.grain)
+                                 .arg(style.phone ? QStringLiteral(", phone") : QString())
                                  .arg(right)
                                  .arg(scanned.truth.size());
                 }

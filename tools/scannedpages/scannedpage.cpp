@@ -291,6 +291,57 @@ QPointF tilted(QPointF point, double degrees)
     return QPointF(c.x() + std::cos(a) * dx - std::sin(a) * dy, c.y() + std::sin(a) * dx + std::cos(a) * dy);
 }
 
+// A phone's page: how far the bow moves a point down at x, y (scan pixels). Towards the binding the
+// page curves away from the camera and looks smaller, so its rows bend towards the page's middle
+// height, and all of them sag a little; the far edge lies flat.
+constexpr double kBow = 4 * kScale;
+
+bool bindingOnLeft(const ScanStyle& style)
+{
+    return style.seed % 2 == 0;
+}
+
+double bowAt(double x, double y, const ScanStyle& style)
+{
+    if (!style.phone)
+        return 0;
+    const double fromBinding = (bindingOnLeft(style) ? x : kScanSize.width() - x) / kScanSize.width();
+    const double near = std::pow(std::clamp(1 - fromBinding, 0.0, 1.0), 2);
+    const double half = kScanSize.height() / 2.0;
+    return kBow * near * (0.4 - (y - half) / half);
+}
+
+QImage bowed(const QImage& flat, const ScanStyle& style)
+{
+    QImage out(flat.size(), QImage::Format_RGB32);
+    out.fill(QColor(0xF4, 0xEE, 0xDC));
+    for (int y = 0; y < out.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            // Where this pixel came from on the flat page, read between the two lines about it.
+            const double from = y - bowAt(x, y, style);
+            const int y0 = int(std::floor(from));
+            const double t = from - y0;
+            if (y0 < 0 || y0 + 1 >= flat.height())
+                continue;
+            const QRgb a = reinterpret_cast<const QRgb*>(flat.constScanLine(y0))[x];
+            const QRgb b = reinterpret_cast<const QRgb*>(flat.constScanLine(y0 + 1))[x];
+            auto mix = [&](int p, int q) { return int(std::lround(p * (1 - t) + q * t)); };
+            line[x] = qRgb(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)));
+        }
+    }
+    return out;
+}
+
+// Where a point of the flat page lies on the bowed one.
+QPointF onBowedPage(QPointF point, const ScanStyle& style)
+{
+    double y = point.y();
+    for (int i = 0; i < 4; ++i)
+        y = point.y() + bowAt(point.x(), y, style);
+    return {point.x(), y};
+}
+
 QImage soiled(const QImage& clean, const ScanStyle& style)
 {
     QRandomGenerator random(style.seed);
@@ -305,6 +356,8 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
         painter.translate(-kScanSize.width() / 2.0, -kScanSize.height() / 2.0);
         painter.drawImage(0, 0, clean);
     }
+    if (style.phone)
+        tiltedImage = bowed(tiltedImage, style);
     // A slight blur: down to two thirds and back.
     QImage blurred = tiltedImage.scaled(kScanSize * 2 / 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                          .scaled(kScanSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -316,8 +369,11 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
     for (int y = 0; y < blurred.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(blurred.scanLine(y));
         for (int x = 0; x < blurred.width(); ++x) {
-            const double shade = 0.72 + 0.28 * std::hypot(x - cornerX, y - cornerY) / diagonal -
-                                 0.12 * std::exp(-double(x) / 40.0);
+            // A phone's shadow along the binding is deeper and wider than a scanner's.
+            const double fromBinding = bindingOnLeft(style) ? x : kScanSize.width() - 1 - x;
+            const double binding = style.phone ? 0.45 * std::exp(-fromBinding / (25 * kScale))
+                                               : 0.12 * std::exp(-double(x) / 40.0);
+            const double shade = 0.72 + 0.28 * std::hypot(x - cornerX, y - cornerY) / diagonal - binding;
             const double grain = (random.generateDouble() + random.generateDouble() - 1.0) * style.grain;
             auto channel = [&](int v) { return std::clamp(int(v * shade + grain), 0, 255); };
             line[x] = qRgb(channel(qRed(line[x])), channel(qGreen(line[x])), channel(qBlue(line[x])));
@@ -333,6 +389,11 @@ QImage soiled(const QImage& clean, const ScanStyle& style)
         painter.drawEllipse(QPointF(random.bounded(kScanSize.width()), random.bounded(kScanSize.height())), r,
                             r);
     }
+    painter.end();
+    // A phone keeps half a scanner's pixels.
+    if (style.phone)
+        return blurred.scaled(kScanSize / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
     return blurred;
 }
 
@@ -378,6 +439,21 @@ QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces)
             break;
         }
         styles += grainStyles(style);
+    }
+    return styles;
+}
+
+QList<ScanStyle> phoneStyles(int lesson, const QStringList& faces)
+{
+    QList<ScanStyle> styles;
+    for (const ScanStyle& measured : measuredStyles(lesson, faces)) {
+        if (measured.grain != 18)
+            continue;
+        ScanStyle style = measured;
+        style.phone = true;
+        style.jpegQuality = 30;
+        style.seed += 7;
+        styles.append(style);
     }
     return styles;
 }
@@ -440,7 +516,7 @@ ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
     picture.save(&buffer, "JPEG", style.jpegQuality);
     scan.picture = QImage::fromData(scan.jpeg, "JPEG");
     for (Hotspot h : placed) {
-        const QPointF centre = tilted(onScan(h.region).center(), style.tiltDegrees);
+        const QPointF centre = onBowedPage(tilted(onScan(h.region).center(), style.tiltDegrees), style);
         const QPointF design(1 + centre.x() / kScale, 1 + centre.y() / kScale);
         h.region.moveCenter(design.toPoint());
         scan.truth.append(h);

@@ -37,6 +37,10 @@ struct ScanStyle
     // as far as the page allows; the true hotspots move with them.
     double rowSpread = 1.0;
     bool tails = false; // every third item ends in a long tail reaching towards the row below
+    // As a phone's document-scan mode leaves a page of a bound book: the page a little bowed (its
+    // rows curve, most towards the binding), a shadow along the binding, half a scan's resolution
+    // and strong JPEG compression (jpegQuality is then the phone's own).
+    bool phone = false;
 };
 
 // Grains that set scans of one page apart: light, the usual, and heavy with much dirt.
@@ -47,6 +51,9 @@ QList<ScanStyle> grainStyles(const ScanStyle& base);
 // reaching down; a ring, wide rows and a large page number; a flower, tails, wider rows and a large
 // page number. The tilt changes with page and face.
 QList<ScanStyle> measuredStyles(int lesson, const QStringList& faces);
+
+// The same pages as a phone scans them: in each face, with that face's traits, at the usual grain.
+QList<ScanStyle> phoneStyles(int lesson, const QStringList& faces);
 
 // A page picture made to look scanned, with the true place of every item on it: the page's hotspots
 // with their regions moved as the tilt moved the print (sizes kept).
