@@ -132,6 +132,7 @@ private slots:
     void checker_refusesAFolderThatDoesNotExist();
     void checker_reportsTheFolderGeometry_data();
     void checker_reportsTheFolderGeometry();
+    void checker_listsTheFirstOfMillionsOfBadLines();
     void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
     void checker_warnsOfPagesWhoseHotspotsDoNotFit();
 
@@ -393,6 +394,25 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
     QCOMPARE(result.out.left(report.size()), report);
     QVERIFY2(result.out.endsWith(QStringLiteral("papka to'liq.\n")), qPrintable(result.out));
     QCOMPARE(result.err, QString());
+}
+
+void TestContentCheck::checker_listsTheFirstOfMillionsOfBadLines()
+{
+    // 4 MiB of empty lines after the header, under the size limit: once 1.8 GB and a report as long.
+    constexpr qsizetype kEmpty = 4 * 1024 * 1024;
+    QByteArray text = HotspotTable::readEmbedded().table.toTsv();
+    text.insert(text.indexOf('\n') + 1, QByteArray(kEmpty, '\n'));
+    writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), text);
+    const RunResult result = runChecker(m_dir->path());
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = result.out.split(u'\n');
+    QVERIFY2(lines.size() > 23, qPrintable(result.out.left(4000)));
+    QCOMPARE(lines[0], QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: bu jadval bilan dastur "
+                                      "ishga tushmaydi:"));
+    for (int i = 1; i <= 20; ++i)
+        QVERIFY2(lines[i].startsWith(QStringLiteral("  %1-satr").arg(i + 1)), qPrintable(lines[i]));
+    QCOMPARE(lines[21], QStringLiteral("  … va yana %1 ta satrni o'qib bo'lmadi").arg(uzNumber(kEmpty - 20)));
 }
 
 // Content copied from Windows: a picture and a whole sound folder named in other letter case are
