@@ -40,8 +40,8 @@ void measure(const char* what, const QString& path, qint64 size, double plain,
         const long base = peakKilobytes();
         const double ms = millisecondsOf(work);
         const double added = double(peakKilobytes() - base) * 1024.0;
-        std::printf("  %-34s %7.1f ms = %5.1fx the plain read; peak memory +%.2fx the file's size\n", what, ms,
-                    ms / plain, added / double(size));
+        std::printf("  %-34s %7.1f ms = %5.1fx the plain read; peak memory +%.2fx the file's size\n", what,
+                    ms, ms / plain, added / double(size));
         std::fflush(stdout);
         _exit(before.size() == size ? 0 : 1);
     }
@@ -81,7 +81,8 @@ int main()
             }));
         }
         const double p = median(plain);
-        std::printf("%s (%lld bytes), plain read %.1f ms:\n", c.name, static_cast<long long>(c.text.size()), p);
+        std::printf("%s (%lld bytes), plain read %.1f ms:\n", c.name, static_cast<long long>(c.text.size()),
+                    p);
         measure("courseware (strict, folder's table)", path, c.text.size(), p, [&] {
             const ContentGeometry g = readContentGeometry(folder.path());
             if (g.ok())

@@ -6,6 +6,7 @@
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/filekind.h"
+#include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
@@ -208,11 +209,12 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             QFile file(path);
             const QByteArray head =
                 QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
+            const auto* large = dynamic_cast<const PictureTooLarge*>(&e);
+            const QString reason = !QFileInfo(path).isFile() ? QStringLiteral("fayl yo'q")
+                                   : large != nullptr ? QStringLiteral("juda katta: ") + large->messageUz()
+                                                      : pictureTroubleUz(head, e.message());
             err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2. %3\n")
-                       .arg(page->pageId,
-                            QFileInfo(path).isFile() ? pictureTroubleUz(head, e.message())
-                                                     : QStringLiteral("fayl yo'q"),
-                            e.message());
+                       .arg(page->pageId, reason, e.message());
             return 2;
         }
         suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));

@@ -168,7 +168,8 @@ ResolvedPath resolveContentPath(const QString& path)
     const QStringList components = separators.split(u'/', Qt::SkipEmptyParts);
     if (components.isEmpty() || components.size() > kMostComponents)
         return {path, ResolvedPath::Match::Missing};
-    const std::optional<QString> found = Resolver(components).find(absolute ? QStringLiteral("/") : QString());
+    const std::optional<QString> found =
+        Resolver(components).find(absolute ? QStringLiteral("/") : QString());
     if (!found)
         return {path, ResolvedPath::Match::Missing};
     return {QDir::toNativeSeparators(*found), ResolvedPath::Match::OtherCase};

@@ -326,14 +326,13 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text, bool toFirstErro
         if (end < text.size() && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
             if (!loneReturnNamed && end + 1 < text.size()) {
                 loneReturnNamed = true;
-                refuse(
-                    lineNumber, {},
-                    Refusal{
-                        -1,
-                        QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
-                                       "save the file with LF or CRLF line ends"),
-                        QStringLiteral("satr faqat CR belgisi bilan tugaydi (eski Mac satr oxiri); faylni LF "
-                                       "yoki CRLF satr oxirlari bilan saqlang")});
+                refuse(lineNumber, {},
+                       Refusal{-1,
+                               QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
+                                              "save the file with LF or CRLF line ends"),
+                               QStringLiteral(
+                                   "satr faqat CR belgisi bilan tugaydi (eski Mac satr oxiri); faylni LF "
+                                   "yoki CRLF satr oxirlari bilan saqlang")});
             }
             start = end + 1;
         } else {
@@ -363,15 +362,15 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text, bool toFirstErro
         const QString key = entryKey(h.page, h.position);
         if (const auto previous = lineOfEntry.constFind(key); previous != lineOfEntry.cend()) {
             refuse(lineNumber, h.page,
-                          Refusal{1,
-                                  QStringLiteral("page %1 already has list position %2 (line %3)")
-                                      .arg(h.page)
-                                      .arg(h.position)
-                                      .arg(*previous),
-                                  QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-satr)")
-                                      .arg(h.page)
-                                      .arg(h.position)
-                                      .arg(*previous)});
+                   Refusal{1,
+                           QStringLiteral("page %1 already has list position %2 (line %3)")
+                               .arg(h.page)
+                               .arg(h.position)
+                               .arg(*previous),
+                           QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-satr)")
+                               .arg(h.page)
+                               .arg(h.position)
+                               .arg(*previous)});
             continue;
         }
         lineOfEntry.insert(key, lineNumber);

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <vector>
 

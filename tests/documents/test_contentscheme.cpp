@@ -67,16 +67,15 @@ void TestContentScheme::otherAddresses_areLeftAlone()
 void TestContentScheme::servedPath_decodesEachName_data()
 {
     QTest::addColumn<QString>("address"); // as the engine sends it
-    QTest::addColumn<QString>("path"); // null when the address is refused
+    QTest::addColumn<QString>("path");    // null when the address is refused
     QTest::newRow("encoded names") << "saboq://local/maktab/Dars%20ishlari/%D0%94%D0%B0%D1%80%D1%81/50%25.htm"
                                    << QStringLiteral("/maktab/Dars ishlari/Дарс/50%.htm");
     QTest::newRow("an encoded per cent sign before 2F")
         << "saboq://local/a/%252F.htm" << QStringLiteral("/a/%2F.htm");
     // A chapter's <img src=".%2F.%2F...y.png">: once a separator, thirty thousand components.
-    QTest::newRow("encoded slashes, 120 KB") << "saboq://local/maktab/" + QString(".%2F").repeated(30000) + "y.png"
-                                             << QString();
-    QTest::newRow("encoded slash, lower case") << "saboq://local/maktab/..%2f..%2fetc/passwd"
-                                               << QString();
+    QTest::newRow("encoded slashes, 120 KB")
+        << "saboq://local/maktab/" + QString(".%2F").repeated(30000) + "y.png" << QString();
+    QTest::newRow("encoded slash, lower case") << "saboq://local/maktab/..%2f..%2fetc/passwd" << QString();
     // Once cut at the NUL by the system: secret.txt served as an HTML document.
     QTest::newRow("encoded NUL") << "saboq://local/maktab/secret.txt%00.htm" << QString();
 }

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (path->contains(QChar(0)) || path->count(u'/') != encoded.count(u'/'))
-        fail(QStringLiteral("served a path with other separators than its address: %1").arg(encoded.left(200)));
+        fail(QStringLiteral("served a path with other separators than its address: %1")
+                 .arg(encoded.left(200)));
     const saboq::ResolvedPath resolved = saboq::resolveContentPath(root + *path);
     if (resolved.match == saboq::ResolvedPath::Match::Missing && resolved.path != root + *path)
         fail(QStringLiteral("a missing path came back changed"));

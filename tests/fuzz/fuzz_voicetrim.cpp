@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(samples.data(), data + 2, samples.size() * sizeof(float));
     const std::optional<saboq::VoiceSpan> span = saboq::findVoice(samples.data(), samples.size(), rate);
     if (span && (span->begin >= span->end || span->end > samples.size()))
-        fail(QStringLiteral("a span [%1, %2) in %3 samples").arg(span->begin).arg(span->end).arg(samples.size()));
+        fail(QStringLiteral("a span [%1, %2) in %3 samples")
+                 .arg(span->begin)
+                 .arg(span->end)
+                 .arg(samples.size()));
     bool anyNotFinite = false;
     for (float& s : samples) {
         if (!std::isfinite(s)) {

@@ -3,9 +3,9 @@
 #include "contentscheme.h"
 
 #include "documentencoding.h"
-#include "servedpath.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
+#include "servedpath.h"
 
 #include <QBuffer>
 #include <QMimeDatabase>

@@ -8,6 +8,7 @@
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
 #include "media/pictures/filekind.h"
+#include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "messagebox.h"
 #include "pagecanvas.h"
@@ -527,6 +528,9 @@ QImage EditorWindow::pagePicture(const QString& pageId, QString* missingText) co
     }
     try {
         return loadPictureFile(path).image;
+    } catch (const PictureTooLarge& large) {
+        *missingText = QStringLiteral("%1\nSahifa rasmi juda katta: %2.").arg(path, large.messageUz());
+        return {};
     } catch (const Error& error) {
         const QString message = error.message();
         *missingText =
