@@ -18,7 +18,8 @@ namespace saboq {
 
 namespace {
 
-// The system's limits on a path (PATH_MAX, in bytes, so never fewer characters than that).
+// The system opens no path of more than PATH_MAX bytes, so of no more characters than that, each
+// component at least one character and a separator.
 constexpr qsizetype kLongestPath = PATH_MAX;
 constexpr qsizetype kMostComponents = PATH_MAX / 2;
 
