@@ -7,14 +7,21 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace saboq {
 
 namespace {
+
+// The system opens no path of more than PATH_MAX bytes, so of no more characters than that, each
+// component at least one character and a separator.
+constexpr qsizetype kLongestPath = PATH_MAX;
+constexpr qsizetype kMostComponents = PATH_MAX / 2;
 
 // Characters of two names that differ, position by position; names that fold to the same text
 // have as many characters.
@@ -91,40 +98,53 @@ std::optional<QString> parentOf(const QString& folder)
     return slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : folder.left(slash);
 }
 
-// Looks for the rest of a path below the folders it has reached. Each folder is tried once for
-// each component: ".." brings a branch back to a folder another branch has already tried, and
-// without this the same dead ends would be walked again for every way of reaching them.
+// Looks for the rest of a path below the folders it has reached, depth first, each match in turn.
+// The ways still to try are kept on a list of the resolver's own, not on the call stack: a path may
+// hold any number of components, and a "." costs no look-up. Each folder is tried once for each
+// component: ".." brings a branch back to a folder another branch has already tried, and without
+// this the same dead ends would be walked again for every way of reaching them.
 class Resolver
 {
 public:
     explicit Resolver(const QStringList& components) : m_components(components) {}
 
-    // The rest of the components, from index, found below folder (which exists and is a folder).
-    std::optional<QString> below(const QString& folder, qsizetype index)
+    // The components found below root (which exists and is a folder).
+    std::optional<QString> find(const QString& root)
     {
-        if (index == m_components.size())
-            return folder;
-        const QString& name = m_components[index];
-        const bool last = index + 1 == m_components.size();
-        const QString exact = joined(folder, name);
-        // "." and ".." stand after a folder here, so they need no look-up. ".." takes back the
-        // folder before it unless that is a link, which may lead anywhere: the path stays as long
-        // as the folders it has reached are deep, whatever detours it takes.
-        if (name == u".")
-            return below(folder, index + 1);
-        if (name == u"..")
-            return below(parentOf(folder).value_or(exact), index + 1);
-        if (!m_tried.insert({folderIdentity(folder), index}).second)
-            return std::nullopt;
-        // Names already right are taken as they are: only a missing component is looked for in
-        // another letter case, so a miss costs one listing, not one for every folder above it. A
-        // name followed by more of the path must be a folder: nothing continues after a file.
-        const QFileInfo info(exact);
-        if (last ? present(info) : info.isDir())
-            return below(exact, index + 1);
-        for (const QString& match : caseMatches(folder, name, !last)) {
-            if (auto found = below(joined(folder, match), index + 1))
-                return found;
+        std::vector<std::pair<QString, qsizetype>> ways{{root, 0}}; // a folder reached, the next component
+        while (!ways.empty()) {
+            auto [folder, index] = std::move(ways.back());
+            ways.pop_back();
+            if (index == m_components.size())
+                return folder;
+            const QString& name = m_components[index];
+            const bool last = index + 1 == m_components.size();
+            const QString exact = joined(folder, name);
+            // "." and ".." stand after a folder here, so they need no look-up. ".." takes back the
+            // folder before it unless that is a link, which may lead anywhere: the path stays as long
+            // as the folders it has reached are deep, whatever detours it takes.
+            if (name == u".") {
+                ways.emplace_back(std::move(folder), index + 1);
+                continue;
+            }
+            if (name == u"..") {
+                ways.emplace_back(parentOf(folder).value_or(exact), index + 1);
+                continue;
+            }
+            if (!m_tried.insert({folderIdentity(folder), index}).second)
+                continue;
+            // Names already right are taken as they are: only a missing component is looked for in
+            // another letter case, so a miss costs one listing, not one for every folder above it. A
+            // name followed by more of the path must be a folder: nothing continues after a file.
+            const QFileInfo info(exact);
+            if (last ? present(info) : info.isDir()) {
+                ways.emplace_back(exact, index + 1);
+                continue;
+            }
+            // The best match is tried first, so it goes on the list last.
+            const QStringList matches = caseMatches(folder, name, !last);
+            for (auto match = matches.crbegin(); match != matches.crend(); ++match)
+                ways.emplace_back(joined(folder, *match), index + 1);
         }
         return std::nullopt;
     }
@@ -138,7 +158,8 @@ private:
 
 ResolvedPath resolveContentPath(const QString& path)
 {
-    if (path.isEmpty())
+    // No file has a longer path (the system refuses it), nor more components than half of it.
+    if (path.isEmpty() || path.size() > kLongestPath)
         return {path, ResolvedPath::Match::Missing};
     if (present(QFileInfo(path)))
         return {path, ResolvedPath::Match::Exact};
@@ -146,10 +167,10 @@ ResolvedPath resolveContentPath(const QString& path)
     const QString separators = QDir::fromNativeSeparators(path);
     const bool absolute = separators.startsWith(u'/');
     const QStringList components = separators.split(u'/', Qt::SkipEmptyParts);
-    if (components.isEmpty())
+    if (components.isEmpty() || components.size() > kMostComponents)
         return {path, ResolvedPath::Match::Missing};
     const std::optional<QString> found =
-        Resolver(components).below(absolute ? QStringLiteral("/") : QString(), 0);
+        Resolver(components).find(absolute ? QStringLiteral("/") : QString());
     if (!found)
         return {path, ResolvedPath::Match::Missing};
     return {QDir::toNativeSeparators(*found), ResolvedPath::Match::OtherCase};

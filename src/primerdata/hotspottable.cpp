@@ -187,11 +187,11 @@ std::variant<Hotspot, Refusal> parseRow(QByteArrayView line)
     if (line.contains('\0'))
         return Refusal{-1, QStringLiteral("holds a NUL byte, so the file is damaged or not a text file"),
                        QStringLiteral("satrda NUL bayt bor: fayl buzilgan yoki matn fayli emas")};
+    if (line.isEmpty())
+        return Refusal{-1, QStringLiteral("empty line, expected 8 tab-separated fields"),
+                       QStringLiteral("bo'sh satr; tab bilan ajratilgan 8 ta maydon kerak")};
     const QList<QByteArrayView> fields = fieldsOf(line);
     if (fields.size() != 8) {
-        if (line.isEmpty())
-            return Refusal{-1, QStringLiteral("empty line, expected 8 tab-separated fields"),
-                           QStringLiteral("bo'sh satr; tab bilan ajratilgan 8 ta maydon kerak")};
         if (fields.size() > 8)
             return Refusal{-1, QStringLiteral("more than 8 tab-separated fields"),
                            QStringLiteral("tab bilan ajratilgan maydonlar 8 tadan ko'p")};
@@ -286,6 +286,11 @@ Refusal headerRefusal(QByteArrayView line)
 
 HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
 {
+    return parseLines(text, false);
+}
+
+HotspotTableLines HotspotTable::parseLines(QByteArrayView text, bool toFirstError)
+{
     HotspotTableLines result;
     if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
         const Refusal utf16{-1, QStringLiteral("the file is UTF-16 text; save it as UTF-8"),
@@ -298,10 +303,19 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
 
     QList<Hotspot> hotspots;
     QHash<QString, int> lineOfEntry; // "page/position" -> line
+    // Each error's words take hundreds of bytes, an empty line one: only the first are worded.
+    const auto refuse = [&result](int line, const QString& page, const Refusal& refusal) {
+        if (result.errors.size() < HotspotTableLines::kMostKeptErrors)
+            result.errors.append(lineError(line, page, refusal));
+        else
+            ++result.moreErrors;
+    };
     int lineNumber = 0;
     bool loneReturnNamed = false;
     qsizetype start = 0;
     while (start < text.size() || lineNumber == 0) {
+        if (toFirstError && !result.errors.isEmpty())
+            break;
         ++lineNumber;
         // A carriage return alone ends a line too, so the rows of a file saved with old Mac line ends
         // are still read; the file is refused for them once.
@@ -312,14 +326,13 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
         if (end < text.size() && text[end] == '\r' && (end + 1 == text.size() || text[end + 1] != '\n')) {
             if (!loneReturnNamed && end + 1 < text.size()) {
                 loneReturnNamed = true;
-                result.errors.append(lineError(
-                    lineNumber, {},
-                    Refusal{
-                        -1,
-                        QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
-                                       "save the file with LF or CRLF line ends"),
-                        QStringLiteral("satr faqat CR belgisi bilan tugaydi (eski Mac satr oxiri); faylni LF "
-                                       "yoki CRLF satr oxirlari bilan saqlang")}));
+                refuse(lineNumber, {},
+                       Refusal{-1,
+                               QStringLiteral("the line ends in a carriage return alone (old Mac line ends); "
+                                              "save the file with LF or CRLF line ends"),
+                               QStringLiteral(
+                                   "satr faqat CR belgisi bilan tugaydi (eski Mac satr oxiri); faylni LF "
+                                   "yoki CRLF satr oxirlari bilan saqlang")});
             }
             start = end + 1;
         } else {
@@ -330,41 +343,39 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
             continue;
         if (lineNumber == 1) {
             const Refusal refusal = headerRefusal(line);
-            result.errors.append(lineError(1, {}, refusal));
+            refuse(1, {}, refusal);
             if (!std::holds_alternative<Hotspot>(parseRow(line)))
                 continue;
         }
 
         std::variant<Hotspot, Refusal> row = parseRow(line);
-        const QByteArrayView first = line.first(std::max<qsizetype>(0, line.indexOf('\t')));
-        const QString page = PageCatalogue::findPage(QString::fromUtf8(first)) != nullptr
-                                 ? QString::fromUtf8(first)
-                                 : QString();
         if (const Refusal* refusal = std::get_if<Refusal>(&row)) {
-            result.errors.append(lineError(lineNumber, page, *refusal));
+            const QByteArrayView first = line.first(std::max<qsizetype>(0, line.indexOf('\t')));
+            const bool kept = result.errors.size() < HotspotTableLines::kMostKeptErrors;
+            const QString page = kept && PageCatalogue::findPage(QString::fromUtf8(first)) != nullptr
+                                     ? QString::fromUtf8(first)
+                                     : QString();
+            refuse(lineNumber, page, *refusal);
             continue;
         }
         Hotspot& h = std::get<Hotspot>(row);
         const QString key = entryKey(h.page, h.position);
         if (const auto previous = lineOfEntry.constFind(key); previous != lineOfEntry.cend()) {
-            result.errors.append(
-                lineError(lineNumber, h.page,
-                          Refusal{1,
-                                  QStringLiteral("page %1 already has list position %2 (line %3)")
-                                      .arg(h.page)
-                                      .arg(h.position)
-                                      .arg(*previous),
-                                  QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-satr)")
-                                      .arg(h.page)
-                                      .arg(h.position)
-                                      .arg(*previous)}));
+            refuse(lineNumber, h.page,
+                   Refusal{1,
+                           QStringLiteral("page %1 already has list position %2 (line %3)")
+                               .arg(h.page)
+                               .arg(h.position)
+                               .arg(*previous),
+                           QStringLiteral("%1-sahifada %2-o'rin allaqachon bor (%3-satr)")
+                               .arg(h.page)
+                               .arg(h.position)
+                               .arg(*previous)});
             continue;
         }
         lineOfEntry.insert(key, lineNumber);
         hotspots.append(std::move(h));
     }
-    std::stable_sort(result.errors.begin(), result.errors.end(),
-                     [](const TableLineError& a, const TableLineError& b) { return a.line < b.line; });
     result.table = HotspotTable(std::move(hotspots));
     result.table.m_lines = std::move(lineOfEntry);
     return result;
@@ -372,7 +383,7 @@ HotspotTableLines HotspotTable::parseLines(QByteArrayView text)
 
 HotspotTableResult HotspotTable::parse(QByteArrayView text)
 {
-    HotspotTableLines lines = parseLines(text);
+    HotspotTableLines lines = parseLines(text, true);
     if (!lines.whole())
         return {{}, lines.errors.first().text};
     return {std::move(lines.table), {}};

@@ -66,6 +66,9 @@ public:
     static HotspotTableResult readEmbedded();
 
 private:
+    // The lenient reading, or, for the strict one, up to its first error.
+    static HotspotTableLines parseLines(QByteArrayView text, bool toFirstError);
+
     QList<Hotspot> m_hotspots;
     QHash<QString, int> m_lines; // "page/position" -> line
 };
@@ -81,8 +84,12 @@ struct TableLineError
 
 struct HotspotTableLines
 {
+    // Errors kept with their words: a file at the size limit may hold millions of unreadable lines.
+    static constexpr qsizetype kMostKeptErrors = 100;
+
     HotspotTable table;           // the rows that could be read, with their lines
-    QList<TableLineError> errors; // in line order
+    QList<TableLineError> errors; // in line order, the first kMostKeptErrors
+    qsizetype moreErrors = 0;     // unreadable lines after those
 
     bool whole() const { return errors.isEmpty(); }
 };

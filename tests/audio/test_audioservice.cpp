@@ -51,6 +51,8 @@ private slots:
     void openElement_namesASpecialFileForWhatItIs();
     void openElement_reportsCause();
     void errorText_namesEveryFailure();
+    void openElement_refusesWhatIsNoMpegAudio_data();
+    void openElement_refusesWhatIsNoMpegAudio();
     void status_followsThePlay_data();
     void status_followsThePlay();
     void completion_arrivesOnUserInterfaceThreadOnce();
@@ -184,6 +186,57 @@ void TestAudioService::errorText_namesEveryFailure()
     QCOMPARE(texts.size(), std::size_t(8));
     for (const int code : {0, 9, -1})
         QVERIFY2(!m_service->errorText(static_cast<AudioResult>(code)), qPrintable(QString::number(code)));
+}
+
+void TestAudioService::openElement_refusesWhatIsNoMpegAudio_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // after the file's name; empty: it opens
+    QFile fixture(audioFixture(QStringLiteral("tone440.mp3")));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    // MP3 frames inside, where a decoder resyncs: each once opened and sounded as noise.
+    const QByteArray frames = fixture.readAll();
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(value >> (8 * i));
+        return out;
+    };
+    const auto wave = [&](quint16 format) {
+        return "RIFF" + le(36 + quint32(frames.size()), 4) + "WAVEfmt " + le(16, 4) + le(format, 2) +
+               le(1, 2) + le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
+               le(quint32(frames.size()), 4) + frames;
+    };
+    const QByteArray tag = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + QByteArray(16, '\0');
+    QTest::newRow("WAV") << wave(1) << " is not MP3 audio: it is a WAV file.";
+    QTest::newRow("WAV after an ID3 tag") << tag + wave(1) << " is not MP3 audio: it is a WAV file.";
+    QTest::newRow("Ogg") << "OggS" + frames << " is not MP3 audio: it is an Ogg file.";
+    QTest::newRow("FLAC") << "fLaC" + frames << " is not MP3 audio: it is a FLAC file.";
+    QTest::newRow("an ID3 tag alone") << tag << " is not MP3 audio: it holds an ID3 tag and no sound.";
+    QTest::newRow("an ID3 tag claiming more than the file")
+        << tag.first(10) << " is not MP3 audio: it holds an ID3 tag and no sound.";
+    QTest::newRow("MP3 after an ID3 tag") << tag + frames << "";
+}
+
+void TestAudioService::openElement_refusesWhatIsNoMpegAudio()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    writeFile(QStringLiteral("sound.mp3"), bytes);
+    const auto opened = m_service->openElement(QStringLiteral("sound.mp3"));
+    if (text.isEmpty()) {
+        QCOMPARE(opened.error, AudioResult::Ok);
+        QCOMPARE(m_service->close(opened.handle), AudioResult::Ok);
+        return;
+    }
+    QCOMPARE(opened.error, AudioResult::NotMp3);
+    QCOMPARE(*m_service->errorText(opened.error),
+             QStringLiteral("The file \"%1/sound.mp3\"").arg(QDir::currentPath()) + text);
+    // The next refusal for another cause says only that.
+    writeFile(QStringLiteral("sound.mp3"), QByteArray(4096, '\0'));
+    QCOMPARE(m_service->openElement(QStringLiteral("sound.mp3")).error, AudioResult::NotMp3);
+    QVERIFY(
+        m_service->errorText(AudioResult::NotMp3)->endsWith(u"is not an MP3 sound file, or it is damaged."));
 }
 
 void TestAudioService::status_followsThePlay_data()

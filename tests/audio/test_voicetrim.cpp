@@ -4,7 +4,9 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -69,6 +71,8 @@ private slots:
     void voice_isFoundWithin50ms();
     void noVoice_findsNothing_data();
     void noVoice_findsNothing();
+    void samplesThatAreNoNumber_areSilence_data();
+    void samplesThatAreNoNumber_areSilence();
 };
 
 void TestVoiceTrim::voice_isFoundWithin50ms_data()
@@ -166,6 +170,46 @@ void TestVoiceTrim::noVoice_findsNothing()
     if (snrDb > 0.0)
         addNoise(recording, snrDb);
     QVERIFY(!findVoice(recording.data(), recording.size(), kRate).has_value());
+}
+
+void TestVoiceTrim::samplesThatAreNoNumber_areSilence_data()
+{
+    QTest::addColumn<QList<int>>("at"); // the samples that are no number, among 600
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("voice");
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    QTest::newRow("NaN in the quiet") << QList<int>{55} << nan << true;
+    QTest::newRow("NaN in the voice") << QList<int>{300} << nan << true;
+    QTest::newRow("infinity in the voice") << QList<int>{300, 301} << inf << true;
+    QTest::newRow("minus infinity at the ends") << QList<int>{0, 599} << -inf << true;
+    QList<int> all(600);
+    std::iota(all.begin(), all.end(), 0);
+    QTest::newRow("nothing but NaN") << all << nan << false;
+}
+
+void TestVoiceTrim::samplesThatAreNoNumber_areSilence()
+{
+    QFETCH(QList<int>, at);
+    QFETCH(float, value);
+    QFETCH(bool, voice);
+    // At 1000 samples a second, frames of 10 samples: 60 frames, a voice from the 20th to the 40th.
+    std::vector<float> heard(600);
+    for (std::size_t i = 200; i < 400; ++i)
+        heard[i] = 0.3f * float(std::sin(double(i) * 0.7));
+    std::vector<float> recording = heard;
+    for (const int i : at) {
+        recording[std::size_t(i)] = value;
+        heard[std::size_t(i)] = 0.0f;
+    }
+    const std::optional<VoiceSpan> found = findVoice(recording.data(), recording.size(), 1000);
+    const std::optional<VoiceSpan> expected = findVoice(heard.data(), heard.size(), 1000);
+    QCOMPARE(found.has_value(), voice);
+    QCOMPARE(expected.has_value(), voice);
+    if (voice) {
+        QCOMPARE(found->begin, expected->begin);
+        QCOMPARE(found->end, expected->end);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoiceTrim)

@@ -392,7 +392,8 @@ QString TestBadContent::expectedMessage(Expect expect, Kind kind) const
     case Expect::JpegNoSoi:
         return jpegError(JERR_NO_SOI);
     case Expect::JpegTooBig:
-        return jpegError(JERR_IMAGE_TOO_BIG);
+        return QStringLiteral("The picture is 60000 x 60000 pixels, more than the 100000000 pixels a picture "
+                              "may have.");
     case Expect::NotApplicable:
     case Expect::Works:
         break;

@@ -133,6 +133,7 @@ private slots:
     void checker_refusesAFolderThatDoesNotExist();
     void checker_reportsTheFolderGeometry_data();
     void checker_reportsTheFolderGeometry();
+    void checker_listsTheFirstOfMillionsOfBadLines();
     void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
     void checker_warnsOfPagesWhoseHotspotsDoNotFit();
     void schoolLessons_areListedAndCheckedLikeEveryDocument();
@@ -241,6 +242,25 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem_data()
         << "Tajwid" << ContentProblem::Unreadable << "nomli kanal (FIFO), fayl emas";
     QTest::newRow("clip a dangling link")
         << kClip << "dangling" << primer << ContentProblem::Missing << "mavjud bo'lmagan faylga havola";
+    // Each a clip the decoder took before, resyncing on the MP3 frames these carry as their data.
+    QTest::newRow("clip a WAV") << kClip << "wav" << primer << ContentProblem::Damaged
+                                << "MP3 emas: bu WAV ovoz";
+    QTest::newRow("clip an Ogg") << kClip << "ogg" << primer << ContentProblem::Damaged
+                                 << "MP3 emas: bu OGG ovoz";
+    QTest::newRow("clip a FLAC") << kClip << "flac" << primer << ContentProblem::Damaged
+                                 << "MP3 emas: bu FLAC ovoz";
+    QTest::newRow("clip an ID3 tag alone") << kClip << "tag" << primer << ContentProblem::Damaged
+                                           << "MP3 emas: bu faqat ID3 yorlig'i, ovozi yo'q";
+    QTest::newRow("clip cut in a frame")
+        << kClip << "cut" << primer << ContentProblem::Damaged << "oxirgi kadri kesilgan";
+    QTest::newRow("clip of a third of its frames")
+        << kClip << "third" << primer << ContentProblem::Damaged
+        << "sarlavhasiga ko'ra 0,6 s ovoz bo'lishi kerak, faylda esa 0,2 s bor";
+    QTest::newRow("clip of a constant bitrate, its middle zeroed")
+        << kClip << "zeroed" << primer << ContentProblem::Damaged << "hajmi va bitreytiga ko'ra 0,6 s ovoz";
+    QTest::newRow("picture over the pixel limit")
+        << kPicture << "huge" << primer << ContentProblem::TooLarge
+        << "20 000 x 20 000 piksel; rasm ko'pi bilan 100 000 000 piksel bo'lishi mumkin";
     QTest::newRow("document empty") << "HTML/Mabda-ul-qiroat1/52.htm"
                                     << "empty"
                                     << "O'qish asoslari" << ContentProblem::Damaged << "bo'sh fayl";
@@ -277,6 +297,48 @@ void TestContentCheck::damagedFile_isNamedWithItsProblem()
         QVERIFY(QFile::remove(file) && QFile::link(QStringLiteral("/dev/zero"), file));
     } else if (damage == "dangling") {
         QVERIFY(QFile::remove(file) && QFile::link(file + QStringLiteral(".gone"), file));
+    } else if (damage == "wav") {
+        const QByteArray data = readAll(file);
+        const auto le = [](quint32 value, int bytes) {
+            QByteArray out;
+            for (int i = 0; i < bytes; ++i)
+                out += char(value >> (8 * i));
+            return out;
+        };
+        writeFile(file, "RIFF" + le(36 + quint32(data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+                            le(1, 2) + le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
+                            le(quint32(data.size()), 4) + data);
+    } else if (damage == "ogg") {
+        writeFile(file, "OggS" + readAll(file));
+    } else if (damage == "flac") {
+        writeFile(file, "fLaC" + readAll(file));
+    } else if (damage == "tag") {
+        writeFile(file, QByteArray("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + QByteArray(16, '\0'));
+    } else if (damage == "cut") {
+        writeFile(file, readAll(file).chopped(100));
+    } else if (damage == "third") {
+        // Its encoder's header frame and the first 7 of the 22 frames that header counts.
+        const QByteArray data = readAll(file);
+        qsizetype end = 0;
+        for (int frame = 0; frame < 8; ++frame)
+            end = data.indexOf("\xff\xf3", end + 1);
+        QVERIFY(end > 0);
+        writeFile(file, data.first(end));
+    } else if (damage == "zeroed") {
+        QByteArray data =
+            readAll(qEnvironmentVariable("SABOQ_TEST_FIXTURES") + QStringLiteral("/audio/untagged.mp3"));
+        data.replace(data.size() / 3, data.size() / 3, QByteArray(data.size() / 3, '\0'));
+        writeFile(file, data);
+    } else if (damage == "huge") {
+        // The picture's frame header announces 20000 x 20000 pixels.
+        QByteArray data = readAll(file);
+        const qsizetype frame = std::max(data.indexOf("\xff\xc0"), data.indexOf("\xff\xc2"));
+        QVERIFY(frame > 0);
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            data[at] = char(20000 >> 8);
+            data[at + 1] = char(20000 & 0xFF);
+        }
+        writeFile(file, data);
     }
 
     const ContentReport report = checkContent(m_dir->path(), expectedContent(), m_audio);
@@ -410,6 +472,26 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
                                         !last.contains(QStringLiteral("papka to'liq")),
              qPrintable(last));
     QCOMPARE(result.err, QString());
+}
+
+void TestContentCheck::checker_listsTheFirstOfMillionsOfBadLines()
+{
+    // 4 MiB of empty lines after the header, under the size limit: once 1.8 GB and a report as long.
+    constexpr qsizetype kEmpty = 4 * 1024 * 1024;
+    QByteArray text = HotspotTable::readEmbedded().table.toTsv();
+    text.insert(text.indexOf('\n') + 1, QByteArray(kEmpty, '\n'));
+    writeFile(m_dir->filePath("Images/Muallim/hotspots.tsv"), text);
+    const RunResult result = runChecker(m_dir->path());
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = result.out.split(u'\n');
+    QVERIFY2(lines.size() > 23, qPrintable(result.out.left(4000)));
+    QCOMPARE(lines[0],
+             QStringLiteral("Ikkinchi muallim — Images/Muallim/hotspots.tsv: bu jadval bilan dastur "
+                            "ishga tushmaydi:"));
+    for (int i = 1; i <= 20; ++i)
+        QVERIFY2(lines[i].startsWith(QStringLiteral("  %1-satr").arg(i + 1)), qPrintable(lines[i]));
+    QCOMPARE(lines[21], QStringLiteral("  … va yana %1 ta satrni o'qib bo'lmadi").arg(uzNumber(kEmpty - 20)));
 }
 
 // Content copied from Windows: a picture and a whole sound folder named in other letter case are

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <climits>
 
 using namespace saboq;
 
@@ -37,6 +38,7 @@ private slots:
     void folderThatLacksTheRest_givesWayToTheNextMatch();
     void repeatedDetours_areWalkedOnce();
     void upFromALinkedFolder_isWhereTheLinkLeads();
+    void manyComponents_areWalkedWithoutRecursion();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -169,6 +171,21 @@ void TestContentPath::upFromALinkedFolder_isWhereTheLinkLeads()
     QCOMPARE(resolved.match, ResolvedPath::Match::OtherCase);
     QCOMPARE(QFileInfo(resolved.path).canonicalFilePath(),
              QFileInfo(m_dir->path() + "/elsewhere/STYLE.CSS").canonicalFilePath());
+}
+
+void TestContentPath::manyComponents_areWalkedWithoutRecursion()
+{
+    makeFile(m_dir->path(), "Y.PNG");
+    // As many components as a path the system opens can hold, each a ".": still found.
+    const QString base = m_dir->path() + u'/';
+    const qsizetype dots = (PATH_MAX - base.size() - 6) / 2;
+    const ResolvedPath found = resolveContentPath(base + QStringLiteral("./").repeated(dots) + "y.png");
+    QCOMPARE(found.match, ResolvedPath::Match::OtherCase);
+    QCOMPARE(QFileInfo(found.path).canonicalFilePath(), QFileInfo(base + "Y.PNG").canonicalFilePath());
+    // A path no file can have, of thirty thousand components: missing, and no stack overflow.
+    const QString huge = base + QStringLiteral("./").repeated(30000) + "y.png";
+    QCOMPARE(resolveContentPath(huge).match, ResolvedPath::Match::Missing);
+    QCOMPARE(resolveContentPath(huge).path, huge);
 }
 
 QTEST_GUILESS_MAIN(TestContentPath)

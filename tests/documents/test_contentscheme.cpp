@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/documentview/contentscheme.h"
+#include "media/documentview/servedpath.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@ private slots:
     void addresses_keepEveryCharacterBothWays_data();
     void addresses_keepEveryCharacterBothWays();
     void otherAddresses_areLeftAlone();
+    void servedPath_decodesEachName_data();
+    void servedPath_decodesEachName();
     void read_takesRegularFilesOnly_data();
     void read_takesRegularFilesOnly();
     void type_givesAnEncodingToUndeclaredHtmlOnly_data();
@@ -49,6 +52,7 @@ void TestContentScheme::addresses_keepEveryCharacterBothWays()
     QCOMPARE(sent.path(), path);
     QCOMPARE(localFileUrl(sent), file);
     QCOMPARE(localFileUrl(sent).toLocalFile(), path);
+    QCOMPARE(servedPath(sent), path);
 }
 
 void TestContentScheme::otherAddresses_areLeftAlone()
@@ -58,6 +62,32 @@ void TestContentScheme::otherAddresses_areLeftAlone()
         QCOMPARE(contentUrl(url), url);
         QCOMPARE(localFileUrl(url), url);
     }
+}
+
+void TestContentScheme::servedPath_decodesEachName_data()
+{
+    QTest::addColumn<QString>("address"); // as the engine sends it
+    QTest::addColumn<QString>("path");    // null when the address is refused
+    QTest::newRow("encoded names") << "saboq://local/maktab/Dars%20ishlari/%D0%94%D0%B0%D1%80%D1%81/50%25.htm"
+                                   << QStringLiteral("/maktab/Dars ishlari/Дарс/50%.htm");
+    QTest::newRow("an encoded per cent sign before 2F")
+        << "saboq://local/a/%252F.htm" << QStringLiteral("/a/%2F.htm");
+    // A chapter's <img src=".%2F.%2F...y.png">: once a separator, thirty thousand components.
+    QTest::newRow("encoded slashes, 120 KB")
+        << "saboq://local/maktab/" + QString(".%2F").repeated(30000) + "y.png" << QString();
+    QTest::newRow("encoded slash, lower case") << "saboq://local/maktab/..%2f..%2fetc/passwd" << QString();
+    // Once cut at the NUL by the system: secret.txt served as an HTML document.
+    QTest::newRow("encoded NUL") << "saboq://local/maktab/secret.txt%00.htm" << QString();
+}
+
+void TestContentScheme::servedPath_decodesEachName()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, path);
+    const std::optional<QString> served = servedPath(QUrl(address, QUrl::StrictMode));
+    QCOMPARE(served.has_value(), !path.isNull());
+    if (served)
+        QCOMPARE(*served, path);
 }
 
 void TestContentScheme::read_takesRegularFilesOnly_data()

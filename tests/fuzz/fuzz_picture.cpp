@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString jpegError = QStringLiteral("JPEG error #");
         const bool known = bmp ? message.startsWith(QStringLiteral("Cannot read picture file \""))
                                : message.startsWith(jpegError) ||
-                                     message.startsWith(QStringLiteral("Not enough memory for a picture"));
+                                     message.startsWith(QStringLiteral("Not enough memory for a picture")) ||
+                                     message.startsWith(QStringLiteral("The picture is "));
         if (error.kind() != QStringLiteral("PictureError") || !known)
             fail(QStringLiteral("unexpected error %1: %2").arg(error.kind(), message));
         saboq::fuzz::noteExactOutcome(

@@ -345,7 +345,12 @@ void PictureTest::loadFromFile_data()
          false},
         {"text file as jpeg", "Notes.jpeg", jpegError(JERR_NO_SOI), {}, false},
         {"zero-length file", "Empty.jpg", jpegError(JERR_INPUT_EMPTY), {}, false},
-        {"header announcing 20000 x 20000", "Huge.jpg", jpegError(JERR_IMAGE_TOO_BIG), {}, false},
+        {"header announcing 20000 x 20000",
+         "Huge.jpg",
+         QStringLiteral(
+             "The picture is 20000 x 20000 pixels, more than the 100000000 pixels a picture may have"),
+         {},
+         false},
         {"text file as bmp",
          "Notes.bmp",
          QStringLiteral("Cannot read picture file \"%1\". It is not a valid BMP picture")

@@ -29,6 +29,7 @@ private slots:
     void oneBadLine_keepsEveryOtherLine();
     void duplicatePosition_keepsTheFirst();
     void missingHeader_keepsTheFirstRow();
+    void millionsOfBadLines_keepTheFirstErrorsAndCountTheRest();
 };
 
 void TestTableLines::coordinates_oneRule_data()
@@ -165,6 +166,21 @@ void TestTableLines::missingHeader_keepsTheFirstRow()
     QCOMPARE(read.errors.size(), 1);
     QCOMPARE(read.errors.first().line, 1);
     QVERIFY(read.errors.first().page.isEmpty());
+}
+
+void TestTableLines::millionsOfBadLines_keepTheFirstErrorsAndCountTheRest()
+{
+    // 4 MiB of empty lines between two rows: once 1.8 GB of errors' words.
+    constexpr qsizetype kEmpty = 4 * 1024 * 1024;
+    const QByteArray text = kHeader + "\n" + kRow1 + "\n" + QByteArray(kEmpty, '\n') + kRow3 + "\n";
+    const HotspotTableLines read = HotspotTable::parseLines(text);
+    QCOMPARE(read.errors.size(), HotspotTableLines::kMostKeptErrors);
+    QCOMPARE(read.errors.size() + read.moreErrors, kEmpty);
+    QCOMPARE(read.errors.first().line, 3);
+    QCOMPARE(read.errors.last().line, 2 + int(HotspotTableLines::kMostKeptErrors));
+    QCOMPARE(read.table.hotspots().size(), 2);
+    QCOMPARE(read.table.line(read.table.page(u"04.1").first()), 3 + int(kEmpty));
+    QCOMPARE(HotspotTable::parse(text).error, read.errors.first().text);
 }
 
 QTEST_APPLESS_MAIN(TestTableLines)

@@ -207,6 +207,7 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
     // The texts of open errors name the file, so that a teacher knows which one to put right.
     m_lastOpenPath = QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
     m_lastOpenFault = {};
+    m_lastOpenContent = ClipContent::Mpeg;
     if (QFileInfo(fileName).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) != 0)
         return {0, AudioResult::NoDevice};
 
@@ -217,6 +218,10 @@ AudioService::OpenResult SdlAudioService::openElement(const QString& path)
         return {0, file.status().fault == ContentFileFault::Missing ? AudioResult::FileNotFound
                                                                     : AudioResult::CannotRead};
     clip->source.fd = file.releaseDescriptor();
+    // Surely no MPEG audio: refused before the decoder resyncs on its bytes.
+    m_lastOpenContent = clipContentOf(clip->source.fd);
+    if (m_lastOpenContent != ClipContent::Mpeg)
+        return {0, AudioResult::NotMp3};
 
     clip->decoder = mpg123_new(nullptr, nullptr);
     if (!clip->decoder)
@@ -265,6 +270,18 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
             return naming("The sound file%1 cannot be read: ") + m_lastOpenFault.text() + u'.';
         return naming("The sound file%1 cannot be read.");
     case AudioResult::NotMp3:
+        switch (m_lastOpenContent) {
+        case ClipContent::Wav:
+            return naming("The file%1 is not MP3 audio: it is a WAV file.");
+        case ClipContent::Ogg:
+            return naming("The file%1 is not MP3 audio: it is an Ogg file.");
+        case ClipContent::Flac:
+            return naming("The file%1 is not MP3 audio: it is a FLAC file.");
+        case ClipContent::TagOnly:
+            return naming("The file%1 is not MP3 audio: it holds an ID3 tag and no sound.");
+        case ClipContent::Mpeg:
+            break;
+        }
         return naming("The file%1 is not an MP3 sound file, or it is damaged.");
     case AudioResult::NoDevice:
         return naming("No sound device can play the file%1.");

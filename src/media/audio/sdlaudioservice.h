@@ -4,6 +4,7 @@
 
 #include "audioservice.h"
 #include "media/contentfile.h"
+#include "mpegstream.h"
 
 #include <QtGlobal>
 #include <chrono>
@@ -104,6 +105,7 @@ private:
     ClipHandle m_lastHandle = 0;
     QString m_lastOpenPath; // absolute, native: the file of the latest open, named by error texts
     ContentFileStatus m_lastOpenFault; // what the latest open found there
+    ClipContent m_lastOpenContent = ClipContent::Mpeg; // what its first bytes said it holds
     bool m_rendered = false; // no device: render pulls the output
     bool m_sdlStarted = false;
     std::future<bool> m_sdlStarting; // startSoundSystemAhead's worker: whether SDL audio started

@@ -45,6 +45,13 @@ double median(std::vector<double> values)
     return *middle;
 }
 
+// A sample as a level is taken of it: one that is no number (NaN, infinite), which no microphone
+// hears, is silence. 0 * inf is NaN, and a NaN level compares false with every threshold.
+double heard(float sample)
+{
+    return std::isfinite(sample) ? double(sample) : 0.0;
+}
+
 // The mean power of each frame, of the samples as they are or with their highs emphasised.
 std::vector<double> framePower(const float* samples, std::size_t frames, std::size_t frameLength,
                                double emphasis)
@@ -53,7 +60,7 @@ std::vector<double> framePower(const float* samples, std::size_t frames, std::si
     for (std::size_t f = 0; f < frames; ++f) {
         double sum = 0.0;
         for (std::size_t i = f * frameLength; i < (f + 1) * frameLength; ++i) {
-            const double filtered = samples[i] - (i > 0 ? emphasis * samples[i - 1] : 0.0);
+            const double filtered = heard(samples[i]) - (i > 0 ? emphasis * heard(samples[i - 1]) : 0.0);
             sum += filtered * filtered;
         }
         power[f] = sum / double(frameLength);
@@ -182,11 +189,11 @@ std::optional<VoiceSpan> findVoice(const float* samples, std::size_t count, int 
     std::size_t begin = frames;
     std::size_t end = 0;
     for (std::size_t f = 0; f < frames;) {
-        if (level[f] <= voice) {
+        if (!(level[f] > voice)) {
             ++f;
             continue;
         }
-        std::size_t run = f;
+        std::size_t run = f + 1;
         while (run < frames && level[run] > voice)
             ++run;
         if (run - f >= kShortestVoiceFrames) {

@@ -5,6 +5,7 @@
 #include "documentencoding.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
+#include "servedpath.h"
 
 #include <QBuffer>
 #include <QMimeDatabase>
@@ -92,9 +93,14 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
+    const std::optional<QString> asked = servedPath(url);
+    if (!asked) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
     // A document made on Windows names its pictures, style sheets and "_files" folder in any
     // letter case.
-    const QString path = resolveContentPath(url.path(QUrl::FullyDecoded)).path;
+    const QString path = resolveContentPath(*asked).path;
     ContentFile file = readServedFile(path, kMostServedBytes);
     switch (file.status) {
     case ContentFile::Status::Missing:

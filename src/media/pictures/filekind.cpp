@@ -68,6 +68,8 @@ FileKind fileKindOf(QByteArrayView head)
         return FileKind::Mp3;
     if (startsWith(head, "OggS"))
         return FileKind::Ogg;
+    if (startsWith(head, "fLaC"))
+        return FileKind::Flac;
     QByteArrayView text = head;
     if (startsWith(text, "\xEF\xBB\xBF"))
         text = text.sliced(3);
@@ -109,6 +111,8 @@ QString fileKindNameUz(FileKind kind)
         return QStringLiteral("WAV ovoz");
     case FileKind::Ogg:
         return QStringLiteral("OGG ovoz");
+    case FileKind::Flac:
+        return QStringLiteral("FLAC ovoz");
     case FileKind::Html:
         return QStringLiteral("HTML hujjat");
     case FileKind::Text:
@@ -148,6 +152,8 @@ QString fileKindName(FileKind kind)
         return QStringLiteral("a WAV sound");
     case FileKind::Ogg:
         return QStringLiteral("an OGG sound");
+    case FileKind::Flac:
+        return QStringLiteral("a FLAC sound");
     case FileKind::Html:
         return QStringLiteral("an HTML document");
     case FileKind::Text:

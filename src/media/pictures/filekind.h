@@ -23,6 +23,7 @@ enum class FileKind
     Mp3,
     Wav,
     Ogg,
+    Flac,
     Html,
     Text,
     Empty,

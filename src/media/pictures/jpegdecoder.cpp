@@ -168,8 +168,12 @@ LoadedPicture decode(const QByteArray& bytes, QSize atLeast)
                      QStringLiteral("JPEG error #%1").arg(d.errors.pub.msg_code),
                      ErrorCause::of(ErrorCause::Source::Decoder, d.errors.pub.msg_code));
     };
-    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), atLeast))
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), atLeast)) {
+        const quint64 width = d.cinfo.image_width, height = d.cinfo.image_height;
+        if (d.errors.pub.msg_code == JERR_IMAGE_TOO_BIG && width * height > maxJpegPixels)
+            throw PictureTooLarge(width, height);
         throw jpegError();
+    }
     // The image is made between the two phases, outside any setjmp frame, once the header is trusted.
     QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB888);
     if (image.isNull())
@@ -184,6 +188,29 @@ LoadedPicture decode(const QByteArray& bytes, QSize atLeast)
 }
 
 } // namespace
+
+PictureTooLarge::PictureTooLarge(quint64 width, quint64 height)
+    : Error(QStringLiteral("PictureError"),
+            QStringLiteral("The picture is %1 x %2 pixels, more than the %3 pixels a picture may have")
+                .arg(width)
+                .arg(height)
+                .arg(maxJpegPixels)),
+      m_width(width), m_height(height)
+{
+}
+
+QString PictureTooLarge::messageUz() const
+{
+    // Grouped by threes, as Uzbek writes numbers.
+    const auto grouped = [](quint64 n) {
+        QString digits = QString::number(n);
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, u' ');
+        return digits;
+    };
+    return QStringLiteral("%1 x %2 piksel; rasm ko'pi bilan %3 piksel bo'lishi mumkin")
+        .arg(grouped(m_width), grouped(m_height), grouped(maxJpegPixels));
+}
 
 LoadedPicture decodeJpeg(const QByteArray& bytes)
 {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/error.h"
 #include "picture.h"
 
 #include <QByteArray>
@@ -19,12 +20,27 @@ inline constexpr quint64 maxJpegPixels = 100'000'000;
 // components of the largest picture; libjpeg's progressive scripts make six at most.
 inline constexpr quint64 maxJpegScanBlocks = 8 * 4 * maxJpegPixels / 64;
 
+// A picture refused for its size alone: its header announces more than maxJpegPixels. Raised as a
+// PictureError whose message names the size and the limit.
+class PictureTooLarge final : public Error
+{
+public:
+    PictureTooLarge(quint64 width, quint64 height);
+    quint64 width() const { return m_width; }
+    quint64 height() const { return m_height; }
+    // For a teachers' tool: "20 000 x 20 000 piksel; rasm ko'pi bilan 100 000 000 piksel bo'lishi mumkin".
+    QString messageUz() const;
+
+private:
+    quint64 m_width, m_height;
+};
+
 // Decodes a whole JPEG held in memory to 24-bit RGB (QImage::Format_RGB888) with libjpeg, counting
 // its warnings. Greyscale, progressive, CMYK and YCCK pictures are supported. A fatal libjpeg error,
-// an empty buffer, a picture larger than maxJpegPixels and one whose scans exceed maxJpegScanBlocks
-// raise Error("PictureError") with the message "JPEG error #<libjpeg message code>" (JERR_IMAGE_TOO_BIG
-// for the two limits). A fatal error once every row has been read is only a warning: the picture
-// is whole, what follows its data is not.
+// an empty buffer and a picture whose scans exceed maxJpegScanBlocks raise Error("PictureError")
+// with the message "JPEG error #<libjpeg message code>" (JERR_IMAGE_TOO_BIG for the limit); a
+// picture larger than maxJpegPixels raises PictureTooLarge. A fatal error once every row has been
+// read is only a warning: the picture is whole, what follows its data is not.
 LoadedPicture decodeJpeg(const QByteArray& bytes);
 
 // The libjpeg memory a reduced decode may take beyond its output picture: a progressive picture

@@ -5,10 +5,12 @@
 #include "courses/documents/documentpaths.h"
 #include "hotspotsuggest/pagefit.h"
 #include "media/audio/audioservice.h"
+#include "media/audio/mpegstream.h"
 #include "media/contentfile.h"
 #include "media/contentpath.h"
 #include "media/error.h"
 #include "media/pictures/filekind.h"
+#include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
 #include "media/programfolder.h"
 #include "primerdata/hotspottable.h"
@@ -21,6 +23,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unistd.h>
 
@@ -94,24 +97,85 @@ QString contentFile(const QString& path)
     return resolveContentPath(QString(path).replace(u'\\', u'/')).path;
 }
 
+// "3,2 s"
+QString uzSeconds(double seconds)
+{
+    return QString::number(seconds, 'f', 1).replace(u'.', u',') + QStringLiteral(" s");
+}
+
+// Largest clip read whole to walk its frames; the opening recitation of a few minutes is far under it.
+constexpr qint64 kMostWalkedClipBytes = 64 * 1024 * 1024;
+
+// A clip that plays, walked frame by frame: cut in its last frame, or far shorter or longer than its
+// header says (the frame count of a Xing, Info or VBRI header; the file's size at its bitrate for
+// one of a constant bitrate), as a file copied only in part is.
+std::optional<ContentFinding> checkClipLength(const QString& path)
+{
+    const ContentFileBytes file = readContentFile(path, kMostWalkedClipBytes);
+    if (!file.status.ok())
+        return std::nullopt;
+    const MpegStream stream = scanMpegStream(file.bytes);
+    if (stream.lastFrameCut)
+        return problem(
+            ContentProblem::Damaged,
+            QStringLiteral("oxirgi kadri kesilgan: fayl oxirigacha nusxalanmagan bo'lishi mumkin"));
+    if (stream.sampleRate == 0)
+        return std::nullopt;
+    const auto far = [](double found, double said) {
+        return std::abs(found - said) > std::max(0.1, said / 20);
+    };
+    const double seconds = stream.seconds();
+    if (stream.headerFrames) {
+        const double said = double(*stream.headerFrames) * stream.samplesPerFrame / stream.sampleRate;
+        if (far(seconds, said))
+            return problem(ContentProblem::Damaged,
+                           QStringLiteral("sarlavhasiga ko'ra %1 ovoz bo'lishi kerak, faylda esa %2 bor")
+                               .arg(uzSeconds(said), uzSeconds(seconds)));
+    } else if (stream.sameBitrate) {
+        const double said = double(stream.audioBytes) * 8.0 / (stream.bitrate * 1000.0);
+        if (far(seconds, said))
+            return problem(
+                ContentProblem::Damaged,
+                QStringLiteral("hajmi va bitreytiga ko'ra %1 ovoz bo'lishi kerak, faylda esa %2 bor")
+                    .arg(uzSeconds(said), uzSeconds(seconds)));
+    }
+    return std::nullopt;
+}
+
+// What a clip the decoder refused is, in Uzbek.
+QString notMp3Uz(const QString& path)
+{
+    const ContentFileHandle file(path);
+    switch (file.isOpen() ? clipContentOf(file.descriptor()) : ClipContent::Mpeg) {
+    case ClipContent::Wav:
+        return QStringLiteral("MP3 emas: bu WAV ovoz");
+    case ClipContent::Ogg:
+        return QStringLiteral("MP3 emas: bu OGG ovoz");
+    case ClipContent::Flac:
+        return QStringLiteral("MP3 emas: bu FLAC ovoz");
+    case ClipContent::TagOnly:
+        return QStringLiteral("MP3 emas: bu faqat ID3 yorlig'i, ovozi yo'q");
+    case ClipContent::Mpeg:
+        break;
+    }
+    const FileKind kind = fileKindOf(head(path));
+    return kind == FileKind::Mp3 ? QStringLiteral("MP3 fayli, lekin undagi ovozni o'qib bo'lmaydi")
+                                 : QStringLiteral("MP3 emas: bu %1").arg(fileKindNameUz(kind));
+}
+
 std::optional<ContentFinding> checkClip(const QString& path, AudioService& audio)
 {
     const AudioService::OpenResult opened = audio.openElement(path);
     switch (opened.error) {
     case AudioResult::Ok:
         audio.close(opened.handle);
-        return std::nullopt;
+        return checkClipLength(contentFile(path));
     case AudioResult::FileNotFound:
         return problem(ContentProblem::Missing);
     case AudioResult::CannotRead:
         return presence(contentFile(path)).value_or(problem(ContentProblem::Unreadable));
-    default: {
-        const FileKind kind = fileKindOf(head(contentFile(path)));
-        return problem(ContentProblem::Damaged,
-                       kind == FileKind::Mp3
-                           ? QStringLiteral("MP3 fayli, lekin undagi ovozni o'qib bo'lmaydi")
-                           : QStringLiteral("MP3 emas: bu %1").arg(fileKindNameUz(kind)));
-    }
+    default:
+        return problem(ContentProblem::Damaged, notMp3Uz(contentFile(path)));
     }
 }
 
@@ -124,6 +188,8 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
         decoded = std::move(picture.image);
         if (picture.warnings > 0)
             return problem(ContentProblem::PartlyDamaged);
+    } catch (const PictureTooLarge& large) {
+        return problem(ContentProblem::TooLarge, large.messageUz());
     } catch (const Error& error) {
         return problem(ContentProblem::Damaged, pictureTroubleUz(head(contentFile(path)), error));
     }
@@ -158,6 +224,9 @@ QString problemWords(const ContentFinding& finding)
         break;
     case ContentProblem::PartlyDamaged:
         words = QStringLiteral("buzilgan (faqat bir qismi ochiladi)");
+        break;
+    case ContentProblem::TooLarge:
+        words = QStringLiteral("juda katta");
         break;
     }
     if (!finding.detail.isEmpty() && finding.problem != ContentProblem::PartlyDamaged)

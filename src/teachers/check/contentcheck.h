@@ -37,10 +37,11 @@ QList<ContentFile> expectedContent();
 
 enum class ContentProblem
 {
-    Missing,      // no file at that path
-    Unreadable,   // there, but cannot be read (permissions, a folder in its place, I/O)
-    Damaged,      // read, but not a clip or picture the courseware can play or show
-    PartlyDamaged // a picture that decodes only in part, the rest shown grey
+    Missing,       // no file at that path
+    Unreadable,    // there, but cannot be read (permissions, a folder in its place, I/O)
+    Damaged,       // read, but not a clip or picture the courseware can play or show
+    PartlyDamaged, // a picture that decodes only in part, the rest shown grey
+    TooLarge       // a picture sound but of more pixels than the courseware shows
 };
 
 struct ContentFinding

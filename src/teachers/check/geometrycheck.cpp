@@ -21,8 +21,13 @@ bool blank(QByteArrayView bytes)
     return bytes.trimmed().isEmpty();
 }
 
-// Every line of the folder's table that cannot be read, in Uzbek, read again as the editor reads it;
-// one line for an empty file; none when the file cannot be read at all.
+// A teacher reads the first of a table's unreadable lines; of a file that is not a table at all
+// there may be millions.
+constexpr qsizetype kMostListedLines = 20;
+
+// The first of the lines of the folder's table that cannot be read, in Uzbek, read again as the
+// editor reads it, and then how many more there are; one line for an empty file; none when the file
+// cannot be read at all.
 QStringList unreadableLines(const QString& folder)
 {
     const ContentFileBytes file =
@@ -32,9 +37,12 @@ QStringList unreadableLines(const QString& folder)
     if (blank(file.bytes))
         return {QStringLiteral("fayl bo'sh: unda sarlavha ham, joylar ham yo'q (uni o'chirsangiz, dastur "
                                "ichki jadvalni ishlatadi)")};
+    const HotspotTableLines read = HotspotTable::parseLines(file.bytes);
     QStringList lines;
-    for (const TableLineError& error : HotspotTable::parseLines(file.bytes).errors)
+    for (const TableLineError& error : read.errors.first(std::min(read.errors.size(), kMostListedLines)))
         lines << error.textUz;
+    if (const qsizetype more = read.errors.size() - qsizetype(lines.size()) + read.moreErrors; more > 0)
+        lines << QStringLiteral("… va yana %1 ta satrni o'qib bo'lmadi").arg(uzNumber(more));
     return lines;
 }
 

@@ -215,6 +215,7 @@ TableFile::Opened TableFile::open()
     }
     for (const TableLineError& error : read.errors)
         opened.unreadLines.append({error.line, error.page, error.textUz});
+    opened.moreUnreadLines = read.moreErrors;
     return opened;
 }
 

@@ -89,7 +89,8 @@ public:
         HotspotTable table;
         Source source = Source::BuiltIn;
         QString error;                 // why the file could not be read at all; the table is then empty
-        QList<UnreadLine> unreadLines; // lines left out of a table read in part
+        QList<UnreadLine> unreadLines; // lines left out of a table read in part: the first of them
+        qsizetype moreUnreadLines = 0; // and how many after those
     };
     enum class SaveStatus
     {

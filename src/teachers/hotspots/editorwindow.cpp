@@ -229,13 +229,16 @@ bool EditorWindow::openTable()
         for (const UnreadLine& line : opened.unreadLines)
             lines << (line.page.isEmpty() ? line.textUz
                                           : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
+        const qsizetype unread = lines.size() + opened.moreUnreadLines;
+        if (opened.moreUnreadLines > 0)
+            lines << QStringLiteral("… va yana %1 ta satr").arg(opened.moreUnreadLines);
         MessageBox::list(this,
                          QStringLiteral("%1 faylining %2 ta satrini o'qib bo'lmadi. Qolgan hamma satrlar "
                                         "ochildi; bu satrlarning sahifalari ro'yxatda «o'qilmagan satr» deb "
                                         "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
                                         "nusxa bo'lib qoladi.")
                              .arg(m_file.path())
-                             .arg(lines.size()),
+                             .arg(unread),
                          lines);
     }
     return true;

@@ -87,6 +87,10 @@ void reportUnreadLines(const FolderTable& table, QTextStream& err)
         err << QStringLiteral("%1: %2%3\n")
                    .arg(shown(table.path), error.textUz,
                         read.contains(error.line) ? QString() : QStringLiteral(" — bu satr olinmadi."));
+    if (table.read.moreErrors > 0)
+        err << QStringLiteral("%1: … va yana %2 ta satrni o'qib bo'lmadi — bu satrlar olinmadi.\n")
+                   .arg(shown(table.path))
+                   .arg(table.read.moreErrors);
 }
 
 // True when standard output is the very file the table lives in: "> FOLDER/Images/Muallim/hotspots.tsv"

@@ -4,6 +4,7 @@
 
 #include "media/audio/audioservice.h"
 #include "media/pictures/filekind.h"
+#include "media/pictures/jpegdecoder.h"
 
 namespace saboq {
 
@@ -58,6 +59,8 @@ QString withFallback(const QString& words, const Error& error)
 
 QString pictureTroubleUz(QByteArrayView head, const Error& error)
 {
+    if (const auto* large = dynamic_cast<const PictureTooLarge*>(&error))
+        return QStringLiteral("rasm juda katta: %1").arg(large->messageUz());
     // A missing or special file has no kind to tell.
     if (error.cause().source != ErrorCause::Source::ContentFile) {
         if (const QString notJpeg = notJpegUz(head); !notJpeg.isEmpty())
