@@ -97,8 +97,12 @@ private slots:
 
     void defaultSource_data();
     void defaultSource();
+    void unplugged_endsTheRecordingAndRefusesTheNext();
 
 private:
+    // A sound server of the test's own, named in PULSE_SERVER.
+    std::unique_ptr<SoundServer> startServer(const QStringList& commands);
+
     std::unique_ptr<SdlAudioService> m_service;
 };
 
@@ -140,12 +144,9 @@ void TestMicrophone::defaultSource()
 
     std::unique_ptr<SoundServer> server;
     if (!commands.isEmpty()) {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty())
-            QSKIP("pulseaudio is needed (scripts/install-deps installs it)");
-        server = std::make_unique<SoundServer>(program, commands);
-        QVERIFY2(!server->address().isEmpty(), "the sound server did not start");
-        qputenv("PULSE_SERVER", server->address());
+        server = startServer(commands);
+        if (!server)
+            return;
     }
     qputenv("SDL_AUDIODRIVER", driver);
     m_service = std::make_unique<SdlAudioService>();
@@ -159,6 +160,47 @@ void TestMicrophone::defaultSource()
     // Asked again, as at the next right press: the same answer.
     QCOMPARE(m_service->startCapture(), started);
     m_service.reset();
+}
+
+void TestMicrophone::unplugged_endsTheRecordingAndRefusesTheNext()
+{
+    // The server then moves the recording to its one source left: the loudspeakers' monitor.
+    const auto server =
+        startServer({QStringLiteral("load-module module-null-sink sink_name=speakers"),
+                     QStringLiteral("load-module module-null-source source_name=microphone")});
+    if (!server)
+        return;
+    const QString control = QStandardPaths::findExecutable(QStringLiteral("pactl"));
+    if (control.isEmpty())
+        QSKIP("pactl is needed (scripts/install-deps installs it)");
+    qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    m_service = std::make_unique<SdlAudioService>();
+    QCOMPARE(m_service->startCapture(), AudioResult::Ok);
+    QTest::qWait(200);
+    QVERIFY(!m_service->captureLost());
+    QCOMPARE(
+        QProcess::execute(control, {QStringLiteral("unload-module"), QStringLiteral("module-null-source")}),
+        0);
+    QTRY_VERIFY(m_service->captureLost());
+    CapturedSound recorded;
+    QCOMPARE(m_service->stopCapture(recorded), AudioResult::NoCapture);
+    QCOMPARE(m_service->startCapture(), AudioResult::NoCapture);
+}
+
+std::unique_ptr<SoundServer> TestMicrophone::startServer(const QStringList& commands)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (program.isEmpty()) {
+        QTest::qSkip("pulseaudio is needed (scripts/install-deps installs it)", __FILE__, __LINE__);
+        return nullptr;
+    }
+    auto server = std::make_unique<SoundServer>(program, commands);
+    if (server->address().isEmpty()) {
+        QTest::qFail("the sound server did not start", __FILE__, __LINE__);
+        return nullptr;
+    }
+    qputenv("PULSE_SERVER", server->address());
+    return server;
 }
 
 QTEST_GUILESS_MAIN(TestMicrophone)

@@ -427,8 +427,15 @@ AudioResult SdlAudioService::startCapture()
 
 bool SdlAudioService::captureLost() const
 {
-    const std::lock_guard lock(m_captureLock);
-    return m_captureLost || (m_capturing && sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED);
+    {
+        const std::lock_guard lock(m_captureLock);
+        if (m_captureLost || !m_capturing)
+            return m_captureLost;
+    }
+    // Outside the capture lock: asking for the default source takes the sound server's lock. A
+    // microphone unplugged leaves the device on whatever the server moves it to, the loudspeakers'
+    // monitor when there is no other source.
+    return sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED || !hasMicrophone();
 }
 
 AudioResult SdlAudioService::stopCapture(CapturedSound& sound)
@@ -562,9 +569,9 @@ AudioResult SdlAudioService::ensureCapture()
     if (m_rendered)
         return AudioResult::NoCapture;
     if (m_captureDevice != 0) {
-        if (sdl().GetAudioDeviceStatus(m_captureDevice) != SDL_AUDIO_STOPPED)
+        if (sdl().GetAudioDeviceStatus(m_captureDevice) != SDL_AUDIO_STOPPED && hasMicrophone())
             return AudioResult::Ok;
-        closeCapture(); // lost: a microphone plugged in again is a new device
+        closeCapture(); // lost, or moved off an unplugged microphone: one plugged in again is a new device
     }
     if (!ensureSdl() || !hasMicrophone())
         return AudioResult::NoCapture;
