@@ -3,8 +3,10 @@
 # page 01.1 for two seconds over a "microphone" (SDL's disk driver reading a file in which a voice
 # speaks after a moment of quiet) frames the hotspot in red; on release the voice is heard trimmed
 # of the quiet around it, then the hotspot's clip. With E2E_MICROPHONE=none the microphone cannot
-# be opened: the right button shows nothing and nothing sounds, and left clicks still play.
-# Expects SABOQ_TONECHECK besides what lib.sh needs.
+# be opened, and with E2E_MICROPHONE=monitor the sound server (a PulseAudio of the test's own)
+# has loudspeakers and no microphone, only their monitor: the right button shows nothing and
+# nothing sounds, and left clicks still play. While the right button is held, the left one still
+# takes the learner back to the menu. Expects SABOQ_TONECHECK besides what lib.sh needs.
 source "$(dirname "$0")/lib.sh"
 
 folder=$(content_folder)
@@ -29,13 +31,35 @@ if [[ ${E2E_MICROPHONE:-} == none ]]; then
     microphone=$e2e_work/no-such-microphone.raw
 fi
 
-prelocate "$E2E_SIZE" Form2/SpeedButton2 Form3/B01 Form3/SpeedButton2 Form3/Panel3:2
+prelocate "$E2E_SIZE" Form2/SpeedButton1 Form2/SpeedButton2 Form3/B01 Form3/Qaytish Form3/Panel3:2
 read -r l t w h <<<"$(locate --rect "$E2E_SIZE" Form3/Panel3:2)"
 clip_tone=$(tone_of_clip 5) # hotspot 2 of page 01.1 plays 01.1/05
 # Only the clip's tone is told apart: the voice's own harmonics may pass for a neighbour's.
 tones=$clip_tone
 
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$recording SDL_DISKAUDIOFILEIN=$microphone
+if [[ ${E2E_MICROPHONE:-} == monitor ]]; then
+    command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
+        fail "pulseaudio and parec are needed (scripts/install-deps installs them)"
+    # Loudspeakers only (a null sink): the server's one source, and so its default, is their monitor,
+    # which is recorded as the tone check reads it.
+    pulse=$e2e_work/pulse
+    mkdir -m 700 "$pulse"
+    export PULSE_SERVER=unix:$pulse/native PULSE_RUNTIME_PATH=$pulse PULSE_STATE_PATH=$pulse
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        -L "module-null-sink sink_name=speakers" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >"$e2e_work/pulse.log" 2>&1 &
+    pulse_server=$!
+    recorder=
+    trap '[[ -n $recorder ]] && kill $recorder 2>/dev/null; kill $pulse_server 2>/dev/null || true; e2e_cleanup' EXIT
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
+    [[ $(pactl get-default-source) == speakers.monitor ]] || fail "the default source is $(pactl get-default-source)"
+    parec -d speakers.monitor --format=float32le --rate=$rate --channels=$channels --raw >"$recording" &
+    recorder=$!
+    export SDL_AUDIODRIVER=pulseaudio
+else
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$recording SDL_DISKAUDIOFILEIN=$microphone
+fi
 start_display
 start_program "$folder"
 wait_for visible_screens "Form2" 15
@@ -60,7 +84,7 @@ inside=$(colour "$held" $((l + w / 2)) $((t + h / 2)) | cut -d' ' -f1-3)
 near "$inside" "$page_011" || fail "the inside of the hotspot changed while recording: $inside"
 expect_heard "$before" "$during" "" "while the right button was held"
 
-if [[ ${E2E_MICROPHONE:-} == none ]]; then
+if [[ ${E2E_MICROPHONE:-} == none || ${E2E_MICROPHONE:-} == monitor ]]; then
     near "$framed" "$page_011" || fail "a frame shows with no microphone: $framed"
     sleep 1.5
     expect_heard "$during" "$(mark)" "" "after the release with no microphone"
@@ -82,6 +106,13 @@ else
         fail "voice heard from $voice_from to $voice_to s and the clip from $tone_from s; the voice lasts $voice_seconds s"
 fi
 [[ -z $(visible_boxes) ]] || fail "a box came: $(visible_boxes)"
-click Form3/SpeedButton2
+
+# The right button held on the hotspot again, and the left one clicks the back mark meanwhile.
+xdotool mousemove $((l + w / 2)) $((t + h / 2)) mousedown 3
+sleep 0.5
+click Form3/Qaytish
+wait_for visible_screens "Form2" 5
+xdotool mouseup 3
+click Form2/SpeedButton1
 expect_exit 0
 passed

@@ -46,8 +46,8 @@ private slots:
     void rightHold_framesTheItemThenPlaysTheVoiceThenItsClip();
     void leftClick_endsTheLoopAndPlaysItsOwnClip_data();
     void leftClick_endsTheLoopAndPlaysItsOwnClip();
-    void leavingThePage_dropsTheRecording_data();
-    void leavingThePage_dropsTheRecording();
+    void leftButton_worksWhileTheRightIsHeld_data();
+    void leftButton_worksWhileTheRightIsHeld();
     void loudspeaker_recordsToo();
     void noMicrophone_showsNothingAndLeftStillPlays();
 
@@ -57,6 +57,9 @@ private:
     void enterLesson(int lesson = 1);
     void pressRight(int position);
     void releaseRight();
+    // A mouse event at a point of a widget, sent to the screen's window as the display sends it:
+    // the toolkit finds the widget, and keeps the mouse where a button went down while it is held.
+    void throughWindow(QTest::MouseAction action, Qt::MouseButton button, QWidget* widget, QPoint point);
     bool frameShown() const { return primer().recordingFrame().isVisible(); }
     Recording finish();
 
@@ -122,6 +125,12 @@ void TestRecord::releaseRight()
 {
     auto& layer = primer().hotspots(1);
     QTest::mouseRelease(&layer, Qt::RightButton, {}, layer.placedRegion(1).center());
+}
+
+void TestRecord::throughWindow(QTest::MouseAction action, Qt::MouseButton button, QWidget* widget,
+                               QPoint point)
+{
+    QTest::mouseEvent(action, primer().windowHandle(), button, {}, widget->mapTo(&primer(), point));
 }
 
 Recording TestRecord::finish()
@@ -202,25 +211,44 @@ void TestRecord::leftClick_endsTheLoopAndPlaysItsOwnClip()
     QVERIFY(m_program->errors.messages().isEmpty());
 }
 
-void TestRecord::leavingThePage_dropsTheRecording_data()
+void TestRecord::leftButton_worksWhileTheRightIsHeld_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("lesson");     // 1: the right button is held on a hotspot, 62: on a loudspeaker
+    QTest::addColumn<QString>("target"); // what the left button clicks; empty: a bare spot of the screen
 
-    QTest::newRow("another page") << "B02";
-    QTest::newRow("back to the menu") << "Qaytish";
+    QTest::newRow("another page") << 1 << "B02";
+    QTest::newRow("back to the menu") << 1 << "Qaytish";
+    QTest::newRow("a bare spot") << 1 << "";
+    QTest::newRow("another page, from a loudspeaker") << 62 << "B02";
 }
 
-void TestRecord::leavingThePage_dropsTheRecording()
+void TestRecord::leftButton_worksWhileTheRightIsHeld()
 {
-    QFETCH(QString, button);
-    enterLesson();
-    pressRight(1);
+    QFETCH(int, lesson);
+    QFETCH(QString, target);
+    enterLesson(lesson);
+    QWidget* holder = &primer().hotspots(lesson);
+    QPoint held = primer().hotspots(lesson).placedRegion(1).center();
+    if (lesson == 62) {
+        holder = primer().findChild<FlatButton*>(
+            QStringLiteral("SpeedButton%1").arg(TForm3::kFirstLoudspeakerNumber));
+        held = holder->rect().center();
+    }
+    throughWindow(QTest::MousePress, Qt::RightButton, holder, held);
+    QVERIFY(frameShown());
     QTest::qWait(600);
-    click(primer().findChild<QWidget*>(button));
+    QWidget* clicked = target.isEmpty() ? &primer() : primer().findChild<QWidget*>(target);
+    throughWindow(QTest::MouseClick, Qt::LeftButton, clicked,
+                  target.isEmpty() ? QPoint(3, 3) : clicked->rect().center());
     QVERIFY(!frameShown());
     QCOMPARE(primer().echo().state(), EchoLoop::State::Idle);
-    releaseRight();
+    if (target == u"Qaytish")
+        QCOMPARE(m_program->visibleScreens(), QStringList{QStringLiteral("Form2")});
+    else if (target == u"B02")
+        QVERIFY(primer().pagePanel(2).isVisible());
+    throughWindow(QTest::MouseRelease, Qt::RightButton, holder, held);
     QTest::qWait(1000);
+    QCOMPARE(primer().echo().state(), EchoLoop::State::Idle);
     QCOMPARE(primer().player().state(), ClipPlayer::State::Closed);
     QVERIFY(m_program->errors.messages().isEmpty());
 }

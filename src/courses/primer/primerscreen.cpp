@@ -15,7 +15,9 @@
 #include "shell/panel.h"
 #include "shell/shell.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <future>
 
 namespace saboq {
@@ -74,6 +76,72 @@ private:
     std::function<void()> m_release;
 };
 
+// The toolkit sends every mouse event to the widget a button went down on until all buttons are
+// up: while the right button is held on a hotspot or a loudspeaker, a left press anywhere would
+// reach that widget and be lost on the back mark or a lesson button. This hands the left button's
+// press, moves and release to the widget under the pointer instead, as if the right button were
+// up, after saying that the left button went down.
+class LeftButtonRelay final : public QObject
+{
+public:
+    LeftButtonRelay(QObject* parent, std::function<void()> leftPressed)
+        : QObject(parent), m_leftPressed(std::move(leftPressed))
+    {
+    }
+
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            // Only a left press made while another button holds the mouse here.
+            if (mouse->button() != Qt::LeftButton || mouse->buttons() == Qt::LeftButton)
+                return false;
+            m_leftPressed();
+            auto* holder = static_cast<QWidget*>(watched);
+            QWidget* window = holder->window();
+            QWidget* under = window->childAt(window->mapFromGlobal(mouse->globalPosition()).toPoint());
+            m_target = under != holder ? under : nullptr;
+            return relay(*mouse);
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            return (mouse->buttons() & Qt::LeftButton) && relay(*mouse);
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            const bool relayed = relay(*mouse);
+            m_target = nullptr;
+            return relayed;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    // False when the left button is not relayed: it went down on the widget holding the mouse.
+    bool relay(const QMouseEvent& mouse)
+    {
+        if (!m_target)
+            return false;
+        QMouseEvent relayed(mouse.type(), m_target->mapFromGlobal(mouse.globalPosition()),
+                            mouse.scenePosition(), mouse.globalPosition(), mouse.button(), mouse.buttons(),
+                            mouse.modifiers(), mouse.pointingDevice());
+        QCoreApplication::sendEvent(m_target, &relayed);
+        return true;
+    }
+
+    std::function<void()> m_leftPressed;
+    QPointer<QWidget> m_target; // where the left button went down, while it is down
+};
+
 std::future<ContentGeometry>& hotspotsAhead()
 {
     static std::future<ContentGeometry> reading;
@@ -103,6 +171,8 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
                 .parent = "Panel1",
                 .picture = ":/assets/primer-cover.jpg"});
 
+    // A left press ends a recording, wherever it lands.
+    auto* relay = new LeftButtonRelay(this, [this] { this->shell().guard([this] { m_echo->drop(); }); });
     int loudspeaker = kFirstLoudspeakerNumber;
     const QImage glyph(QStringLiteral(":/assets/loudspeaker.bmp"));
     for (const PageRecord& page : PageCatalogue::pages()) {
@@ -124,6 +194,7 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
             });
         };
         layer->onRightRelease = [this] { this->shell().guard([this] { m_echo->release(); }); };
+        relay->watch(layer);
         addChild(layer, page.panelName, {QRect(QPoint(), kContentRect.size()), Align::None, kAllAnchors});
         for (const Hotspot& h : speakers) {
             const QString name = QStringLiteral("SpeedButton%1").arg(loudspeaker++);
@@ -138,6 +209,7 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
                     this->shell().guard([&] { recordHotspot(h, panel, button->geometry()); });
                 },
                 [this] { this->shell().guard([this] { m_echo->release(); }); }));
+            relay->watch(button);
         }
         panel->hide();
         m_pages.push_back(panel);

@@ -38,6 +38,32 @@ const SdlLibrary& sdl()
     return *sdlLibrary();
 }
 
+// Whether SDL's audio driver records from a microphone. A sound server with loudspeakers but no
+// microphone offers their monitor as its default source, which SDL opens without complaint, and
+// the dummy driver "records" silence: neither is a microphone, or the program's own output would
+// be played back as the learner's voice. SDL's PulseAudio and PipeWire drivers list no monitor of
+// an output among their capture devices, so a default source they cannot find among them is a
+// monitor, or there is none. The disk driver reads SDL_DISKAUDIOFILEIN, a microphone chosen on
+// purpose (by a test); it opens only when that file is there.
+bool hasMicrophone()
+{
+    const char* driver = sdl().GetCurrentAudioDriver();
+    if (!driver || qstrcmp(driver, "dummy") == 0)
+        return false;
+    if (sdl().GetDefaultAudioInfo) {
+        char* name = nullptr;
+        SDL_AudioSpec spec;
+        if (sdl().GetDefaultAudioInfo(&name, &spec, 1) == 0) {
+            sdl().free(name);
+            return true;
+        }
+    }
+    if (qstrcmp(driver, "pulseaudio") == 0 || qstrcmp(driver, "pipewire") == 0)
+        return false;
+    // The other drivers name no default: one they list will do, or one they cannot list (-1).
+    return sdl().GetNumAudioDevices(1) != 0;
+}
+
 constexpr int kPreferredRate = 44100;
 constexpr int kPreferredChannels = 2;
 // Small enough that a click is heard at once (about 12 ms at 44.1 kHz).
@@ -418,8 +444,15 @@ AudioResult SdlAudioService::startCapture()
 
 bool SdlAudioService::captureLost() const
 {
-    const std::lock_guard lock(m_captureLock);
-    return m_captureLost || (m_capturing && sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED);
+    {
+        const std::lock_guard lock(m_captureLock);
+        if (m_captureLost || !m_capturing)
+            return m_captureLost;
+    }
+    // Outside the capture lock: asking for the default source takes the sound server's lock. A
+    // microphone unplugged leaves the device on whatever the server moves it to, the loudspeakers'
+    // monitor when there is no other source.
+    return sdl().GetAudioDeviceStatus(m_captureDevice) == SDL_AUDIO_STOPPED || !hasMicrophone();
 }
 
 AudioResult SdlAudioService::stopCapture(CapturedSound& sound)
@@ -553,11 +586,11 @@ AudioResult SdlAudioService::ensureCapture()
     if (m_rendered)
         return AudioResult::NoCapture;
     if (m_captureDevice != 0) {
-        if (sdl().GetAudioDeviceStatus(m_captureDevice) != SDL_AUDIO_STOPPED)
+        if (sdl().GetAudioDeviceStatus(m_captureDevice) != SDL_AUDIO_STOPPED && hasMicrophone())
             return AudioResult::Ok;
-        closeCapture(); // lost: a microphone plugged in again is a new device
+        closeCapture(); // lost, or moved off an unplugged microphone: one plugged in again is a new device
     }
-    if (!ensureSdl())
+    if (!ensureSdl() || !hasMicrophone())
         return AudioResult::NoCapture;
     SDL_AudioSpec wanted = {};
     wanted.freq = kCaptureRate;

@@ -26,7 +26,8 @@ namespace saboq {
 // device unplugged, the sound server gone, a write that fails), every clip sounding in it ends
 // there with OutputUnavailable and stays open where it stopped; the next play opens the output
 // afresh. The mixer runs on SDL's audio thread and reads only state guarded by the mixer lock.
-// Recording uses a capture device of the same SDL, opened at the first recording and kept open,
+// Recording uses a capture device of the same SDL that is a microphone (not a monitor of an
+// output, not the dummy driver's silence), opened at the first recording and kept open,
 // paused, between recordings; its callback runs on a thread of its own and shares only state
 // guarded by the capture lock. A recording is opened as a clip kept in memory.
 class SdlAudioService final : public AudioService

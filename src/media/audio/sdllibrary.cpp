@@ -40,11 +40,15 @@ std::optional<SdlLibrary> load()
                      resolve(library, "SDL_AudioStreamGet", f.AudioStreamGet) &&
                      resolve(library, "SDL_AudioStreamAvailable", f.AudioStreamAvailable) &&
                      resolve(library, "SDL_AudioStreamFlush", f.AudioStreamFlush) &&
-                     resolve(library, "SDL_AudioStreamClear", f.AudioStreamClear);
+                     resolve(library, "SDL_AudioStreamClear", f.AudioStreamClear) &&
+                     resolve(library, "SDL_GetCurrentAudioDriver", f.GetCurrentAudioDriver) &&
+                     resolve(library, "SDL_GetNumAudioDevices", f.GetNumAudioDevices) &&
+                     resolve(library, "SDL_free", f.free);
     if (!all) {
         qWarning("No sound output: %s lacks %s", kLibrary, dlerror());
         return std::nullopt;
     }
+    resolve(library, "SDL_GetDefaultAudioInfo", f.GetDefaultAudioInfo);
     return f;
 }
 

@@ -26,6 +26,11 @@ struct SdlLibrary
     decltype(&SDL_AudioStreamAvailable) AudioStreamAvailable;
     decltype(&SDL_AudioStreamFlush) AudioStreamFlush;
     decltype(&SDL_AudioStreamClear) AudioStreamClear;
+    decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
+    decltype(&SDL_GetNumAudioDevices) GetNumAudioDevices;
+    decltype(&SDL_free) free;
+    // Since SDL 2.24; nullptr in an older library.
+    decltype(&SDL_GetDefaultAudioInfo) GetDefaultAudioInfo;
 };
 
 // Loads the library at the first call, from any thread; later calls return the same. nullptr

@@ -59,7 +59,8 @@ const QString kSoundWatch = QStringLiteral(R"(
     Object.defineProperty(window, '__saboqKeeps', { value: () => {
         const media = new Set([...document.querySelectorAll('audio, video'), ...played]);
         for (const m of media) {
-            if (!m.ended && (!m.paused || m.currentTime > 0))
+            // One that started on load would start again in a new page.
+            if (!m.ended && (!m.paused || m.currentTime > 0) || m.autoplay && !m.error)
                 return true;
         }
         if ([...sources].some(s => s.context.state !== 'closed'))

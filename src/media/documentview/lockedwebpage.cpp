@@ -4,6 +4,7 @@
 
 #include "contentscheme.h"
 #include "media/contentpath.h"
+#include "oldenginesounds.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -185,6 +187,9 @@ LockedWebPage::LockedWebPage(QObject* parent) : QWebEnginePage(parent)
     s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
     s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // Documents written for the old engine start their sounds as they load, as it let them.
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    scripts().insert(oldEngineSounds());
 }
 
 bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)

@@ -20,7 +20,8 @@ bool isLocalAddress(const QUrl& url);
 // a document opens (a link with a target, a script's window.open) is shown in this page in place
 // of what it showed, and no file chooser is offered. Local files are read through the content
 // scheme, so that a document that declares no encoding is read in the one
-// undeclaredDocumentEncoding chooses.
+// undeclaredDocumentEncoding chooses. Sounds play without a click first, and the sounds of
+// documents written for the old engine play as they did there (oldEngineSounds).
 class LockedWebPage final : public QWebEnginePage
 {
     Q_OBJECT
