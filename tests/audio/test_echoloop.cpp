@@ -6,7 +6,9 @@
 #include "scriptedmicrophone.h"
 
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using namespace saboq;
@@ -38,6 +40,7 @@ private slots:
     void cleanup();
 
     void release_playsTheTrimmedVoiceThenTheItem();
+    void notANumber_isPlayedAsSilence();
     void drop_endsTheLoopAndTheItemDoesNotFollow_data();
     void drop_endsTheLoopAndTheItemDoesNotFollow();
     void press_stopsWhatSounds();
@@ -103,6 +106,22 @@ void TestEchoLoop::release_playsTheTrimmedVoiceThenTheItem()
     // The recording is gone once played.
     QCOMPARE(m_microphone->close(voice), AudioResult::InvalidHandle);
     QCOMPARE(m_loop->voice(), ClipHandle(0));
+}
+
+// A microphone that delivers a sample that is no number within the voice: the voice is still
+// found, and what reaches the loudspeaker is all numbers.
+void TestEchoLoop::notANumber_isPlayedAsSilence()
+{
+    const std::size_t voiceAt = std::size_t(kRate * 0.6);
+    m_microphone->next.samples[voiceAt] = std::numeric_limits<float>::quiet_NaN();
+    m_microphone->next.samples[voiceAt + 7] = std::numeric_limits<float>::infinity();
+    m_microphone->next.samples[voiceAt + 9] = -std::numeric_limits<float>::infinity();
+    QVERIFY(m_loop->press(audioFixture("tone440.mp3")));
+    m_loop->release();
+    QCOMPARE(m_loop->state(), EchoLoop::State::PlayingVoice);
+    const std::vector<float>& played = m_microphone->played.samples;
+    QVERIFY(!played.empty());
+    QVERIFY(std::all_of(played.begin(), played.end(), [](float s) { return std::isfinite(s); }));
 }
 
 void TestEchoLoop::drop_endsTheLoopAndTheItemDoesNotFollow_data()

@@ -21,6 +21,7 @@ public:
     CapturedSound next; // what the next recording takes in
     int recordings = 0; // starts that succeeded
     bool recording = false;
+    CapturedSound played; // the last recording handed back to be played
 
     OpenResult openElement(const QString& path) override { return m_real.openElement(path); }
     std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
@@ -28,7 +29,11 @@ public:
     AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
     AudioResult play(ClipHandle clip, QObject* notify) override { return m_real.play(clip, notify); }
     AudioResult close(ClipHandle clip) override { return m_real.close(clip); }
-    OpenResult openSound(CapturedSound sound) override { return m_real.openSound(std::move(sound)); }
+    OpenResult openSound(CapturedSound sound) override
+    {
+        played = sound;
+        return m_real.openSound(std::move(sound));
+    }
 
     AudioResult startCapture() override
     {
