@@ -9,10 +9,11 @@
 // finished (machine, the default) or a second after the previous click (learner). With
 // --contents-link every document gets a table of contents at its top whose link leads to a
 // heading further down, and the link is followed once the document has loaded, so that every
-// view has a history to go back in. Memory after all documents is taken 0, 1, 3 and 6 s after the
-// last click as well as once settled. It runs on the platform QT_QPA_PLATFORM names, offscreen
-// when unset; bench/document-bench.sh runs both paces, with and without the link, offscreen and
-// on a virtual X display, where the web engine draws and memory behaves as on a learner's.
+// view has a history to go back in. Memory after all documents is taken 0, 1, 3, 6 and 10 s
+// after the last click as well as once settled. It runs on the platform QT_QPA_PLATFORM names,
+// offscreen when unset; bench/document-bench.sh runs both paces, with and without the link,
+// offscreen and on a virtual X display, where the web engine draws and memory behaves as on a
+// learner's.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
 #include "media/audio/sdlaudioservice.h"
@@ -279,7 +280,7 @@ int main(int argc, char** argv)
         }
     };
     // Memory at given seconds after the last click, while the releases it left may be pending.
-    const std::vector<int> afterClickMs{0, 1000, 3000, 6000};
+    const std::vector<int> afterClickMs{0, 1000, 3000, 6000, 10000};
     const auto memoryAfterLastClick = [&] {
         std::vector<Memory> figures;
         for (int at : afterClickMs) {
