@@ -507,7 +507,7 @@ int lab(int learners)
     // One learner alone, after a warm-up start that brings the files into the page cache.
     std::vector<Seat> alone = seats(1);
     std::vector<double> aloneSplash;
-    std::vector<double> aloneMenu;
+    std::vector<double> aloneSplashOn;
     double learnerAlone = 0;
     for (int run = 0; run < 4; ++run) {
         alone[0].splashMs.reset();
@@ -520,7 +520,7 @@ int lab(int learners)
         stopAll(alone);
         if (run > 0) {
             aloneSplash.push_back(*alone[0].splashMs);
-            aloneMenu.push_back(*alone[0].menuMs);
+            aloneSplashOn.push_back(*alone[0].menuMs - *alone[0].splashMs);
         }
     }
     runReferences(alone);
@@ -534,13 +534,14 @@ int lab(int learners)
     const double learnersTogether = memory(together);
     const double splashTogether = spread(together, &Seat::splashMs, false);
     const double splashLast = spread(together, &Seat::splashMs, true);
-    const double menuFirst = [&] {
-        double least = 1e9;
-        for (const Seat& seat : together)
-            least = std::min(least, seat.menuMs.value_or(1e9));
-        return least;
-    }();
-    const double menuLast = spread(together, &Seat::menuMs, true);
+    // The menu comes 4000 ms after the splash was shown: how long each one's splash was on screen.
+    std::vector<double> splashOn;
+    for (const Seat& seat : together) {
+        if (seat.splashMs && seat.menuMs)
+            splashOn.push_back(*seat.menuMs - *seat.splashMs);
+    }
+    if (splashOn.empty())
+        die("no learner went from the splash to the menu; see " + log.toStdString());
     stopAll(together);
     for (Seat& seat : together)
         seat.chapter = false;
@@ -558,8 +559,10 @@ int lab(int learners)
                 aloneSplash.size());
     std::printf("splash's first frame, %d at once: median %.0f ms (%.2fx), last %.0f ms (%.2fx; bound 1.50)\n",
                 learners, splashTogether, splashTogether / aloneSplashMs, splashLast, splashLast / aloneSplashMs);
-    std::printf("menu, one learner alone: %.0f ms; %d at once: first %.0f ms, last %.0f ms\n", median(aloneMenu),
-                learners, menuFirst, menuLast);
+    std::printf("splash on screen until the menu, alone: %.0f ms; %d at once: %.0f to %.0f ms\n",
+                median(aloneSplashOn), learners, *std::min_element(splashOn.begin(), splashOn.end()),
+                *std::max_element(splashOn.begin(), splashOn.end()));
+    std::printf("exec to the menu, %d at once: last %.0f ms\n", learners, spread(together, &Seat::menuMs, true));
     if (learners > 1) {
         const double perLearner = (learnersTogether - learnerAlone) / (learners - 1);
         const double perReference = (referencesTogether - referenceAlone) / (learners - 1);
