@@ -25,8 +25,6 @@
 #include "shell/shell.h"
 
 #include <QApplication>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -36,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <map>

@@ -22,9 +22,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
@@ -425,9 +425,10 @@ int lab(int learners)
         die("cannot copy the program into the content folder");
     const QString chapter = content + QStringLiteral("/HTML/Tajwid/01.Kirish.htm");
     const std::vector<std::vector<int>> centres =
-        locate(content, {QStringLiteral("1024x768"), QStringLiteral("Form2/SpeedButton4"), QStringLiteral("Form4/b001")});
-    const std::vector<std::vector<int>> panel =
-        locate(content, {QStringLiteral("--rect"), QStringLiteral("1024x768"), QStringLiteral("Form4/Panel3")});
+        locate(content, {QStringLiteral("1024x768"), QStringLiteral("Form2/SpeedButton4"),
+                         QStringLiteral("Form4/b001")});
+    const std::vector<std::vector<int>> panel = locate(
+        content, {QStringLiteral("--rect"), QStringLiteral("1024x768"), QStringLiteral("Form4/Panel3")});
     if (centres.size() != 2 || panel.size() != 1 || panel[0].size() != 4)
         die("the locator gave no places for the chapter's buttons");
     const std::vector<Sample> splash = splashSamples();
@@ -444,7 +445,8 @@ int lab(int learners)
     const auto seats = [&](int count) {
         std::vector<Seat> made(static_cast<std::size_t>(count));
         for (Seat& seat : made) {
-            seat.display = std::make_unique<Display>(dir.filePath(QStringLiteral("xvfb%1.log").arg(seatsMade)));
+            seat.display =
+                std::make_unique<Display>(dir.filePath(QStringLiteral("xvfb%1.log").arg(seatsMade)));
             ++seatsMade;
         }
         return made;
@@ -453,11 +455,11 @@ int lab(int learners)
         for (std::size_t i = 0; i < all.size(); ++i) {
             const QString home = dir.filePath(QStringLiteral("home/%1-%2").arg(program.label).arg(i));
             dir.mkpath(home + QStringLiteral("/runtime"));
-            QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner |
-                                                                          QFileDevice::WriteOwner |
-                                                                          QFileDevice::ExeOwner);
+            QFile::setPermissions(home + QStringLiteral("/runtime"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             const std::map<std::string, std::string> environment{
-                {"HOME", home.toStdString()}, {"XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toStdString()}};
+                {"HOME", home.toStdString()},
+                {"XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toStdString()}};
             all[i].begin = Clock::now();
             all[i].pid = start(program, content, all[i].display->name(), log, environment,
                                showsChapter ? std::vector<std::string>{chapter.toStdString()}
@@ -481,7 +483,8 @@ int lab(int learners)
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         for (Seat& seat : all)
             clickAt(*seat.display, centres[1]);
-        watchAll(all, std::chrono::seconds(60), [&](Seat& seat) { return seat.chapter = seat.display->shows(inPanel, kPageTolerance); });
+        watchAll(all, std::chrono::seconds(60),
+                 [&](Seat& seat) { return seat.chapter = seat.display->shows(inPanel, kPageTolerance); });
     };
     const auto runReferences = [&](std::vector<Seat>& all) {
         startAll(all, reference, true);
@@ -552,21 +555,25 @@ int lab(int learners)
     QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), content});
 
     const double aloneSplashMs = median(aloneSplash);
-    std::printf("%d learners at once, each on a virtual display %dx%d of its own\n", learners, kWidth, kHeight);
+    std::printf("%d learners at once, each on a virtual display %dx%d of its own\n", learners, kWidth,
+                kHeight);
     std::printf("chapter shown: learners %d of %d, references %d of %d (alone: %s)\n", learnersShown,
                 learners, referencesShown, learners, referenceAloneShown ? "yes" : "NO");
     std::printf("splash's first frame, one learner alone: %.0f ms median over %zu starts\n", aloneSplashMs,
                 aloneSplash.size());
-    std::printf("splash's first frame, %d at once: median %.0f ms (%.2fx), last %.0f ms (%.2fx; bound 1.50)\n",
-                learners, splashTogether, splashTogether / aloneSplashMs, splashLast, splashLast / aloneSplashMs);
+    std::printf(
+        "splash's first frame, %d at once: median %.0f ms (%.2fx), last %.0f ms (%.2fx; bound 1.50)\n",
+        learners, splashTogether, splashTogether / aloneSplashMs, splashLast, splashLast / aloneSplashMs);
     std::printf("splash on screen until the menu, alone: %.0f ms; %d at once: %.0f to %.0f ms\n",
                 median(aloneSplashOn), learners, *std::min_element(splashOn.begin(), splashOn.end()),
                 *std::max_element(splashOn.begin(), splashOn.end()));
-    std::printf("exec to the menu, %d at once: last %.0f ms\n", learners, spread(together, &Seat::menuMs, true));
+    std::printf("exec to the menu, %d at once: last %.0f ms\n", learners,
+                spread(together, &Seat::menuMs, true));
     if (learners > 1) {
         const double perLearner = (learnersTogether - learnerAlone) / (learners - 1);
         const double perReference = (referencesTogether - referenceAlone) / (learners - 1);
-        std::printf("memory: one learner %.0f MB, %d learners %.0f MB; one reference %.0f MB, %d references %.0f MB\n",
+        std::printf("memory: one learner %.0f MB, %d learners %.0f MB; one reference %.0f MB, %d references "
+                    "%.0f MB\n",
                     learnerAlone, learners, learnersTogether, referenceAlone, learners, referencesTogether);
         std::printf("memory per further learner %.1f MB, per further reference %.1f MB: %.2fx\n", perLearner,
                     perReference, perLearner / perReference);

@@ -438,16 +438,16 @@ void TestDocumentView::linkFollowed_historyAndScrollComeBack()
                       paragraphs);
     QVERIFY(open(address));
     // Clicked as the learner does: the engine treats a place reached without a gesture otherwise.
-    const QVariantList link =
-        evaluate("const r = document.getElementById('l').getBoundingClientRect();"
-                 " [r.x + r.width / 2, r.y + r.height / 2]")
-            .toList();
+    const QVariantList link = evaluate("const r = document.getElementById('l').getBoundingClientRect();"
+                                       " [r.x + r.width / 2, r.y + r.height / 2]")
+                                  .toList();
     QCOMPARE(link.size(), 2);
     const QPoint linkAt(link[0].toInt(), link[1].toInt());
     QWidget* page = m_view->childAt(linkAt);
     QVERIFY(page);
     QTest::mouseClick(page, Qt::LeftButton, {}, page->mapFrom(m_view, linkAt));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate("location.hash").toString(), QStringLiteral("#ikkinchi"), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("location.hash").toString(), QStringLiteral("#ikkinchi"),
+                              kLoadTimeout);
     const int heading = evaluate("window.scrollY").toInt();
     QVERIFY(heading > 1000);
     const int left = evaluate("window.scrollBy(0, 300); window.scrollY").toInt();

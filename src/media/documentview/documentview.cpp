@@ -245,7 +245,8 @@ void DocumentView::restoreScroll()
     const QWebEngineHistory* history = m_page->history();
     const int entry = history->currentItemIndex();
     const QUrl here = url();
-    std::erase_if(m_scrollsToRestore, [&](const PlaceScroll& place) { return place.entry >= history->count(); });
+    std::erase_if(m_scrollsToRestore,
+                  [&](const PlaceScroll& place) { return place.entry >= history->count(); });
     const auto place = std::find_if(m_scrollsToRestore.begin(), m_scrollsToRestore.end(),
                                     [&](const PlaceScroll& p) { return p.entry == entry && p.url == here; });
     if (place == m_scrollsToRestore.end())

@@ -43,8 +43,8 @@ void prepareWebEngine();
 // or paused part-way, no sound a script started that has not ended), no form filled in. A
 // released view keeps the address and title it showed, its history to go back and forward in, and
 // counts as discarded; loading that address again, or being shown again, brings the document back
-// scrolled where it was. Creating one raises Error("DocumentError") when the web engine cannot be started
-// here.
+// scrolled where it was, and each place in the history comes back scrolled as it was left.
+// Creating one raises Error("DocumentError") when the web engine cannot be started here.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
