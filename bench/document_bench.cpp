@@ -5,10 +5,15 @@
 // and lesson has been opened, against its memory after the first document. (b) The time from a
 // lesson click to the end of the document's load, against a direct load into a bare view.
 //
-// bench_document [--pace machine|learner]: the next click as soon as a load has finished
-// (machine, the default) or a second after the previous click (learner). It runs on the platform
-// QT_QPA_PLATFORM names, offscreen when unset; bench/document-bench.sh runs both paces offscreen
-// and on a virtual X display, where the web engine draws and memory behaves as on a learner's.
+// bench_document [--pace machine|learner] [--contents-link]: the next click as soon as a load has
+// finished (machine, the default) or a second after the previous click (learner). With
+// --contents-link every document gets a table of contents at its top whose link leads to a
+// heading further down, and the link is followed once the document has loaded, so that every
+// view has a history to go back in. Memory after all documents is taken 0, 1, 3, 6 and 10 s
+// after the last click as well as once settled. It runs on the platform QT_QPA_PLATFORM names,
+// offscreen when unset; bench/document-bench.sh runs both paces, with and without the link,
+// offscreen and on a virtual X display, where the web engine draws and memory behaves as on a
+// learner's.
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
 #include "media/audio/sdlaudioservice.h"
@@ -21,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -28,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -151,6 +159,41 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// A contents link at the top of every document, to a heading a few screens further down.
+bool addContentsLinks(const QString& folder)
+{
+    QByteArray filler;
+    for (int i = 0; i < 60; ++i)
+        filler += "<p>Davomi " + QByteArray::number(i) + "</p>";
+    QDirIterator it(folder, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray text = file.readAll();
+        text.replace("<body>", "<body>\n<p><a id=\"mundarija\" href=\"#xulosa\">Xulosa</a></p>");
+        text.replace("</body>", filler + "<h2 id=\"xulosa\">Xulosa</h2>" + filler + "</body>");
+        if (!file.resize(0) || file.write(text) != text.size())
+            return false;
+    }
+    return true;
+}
+
+// Follows the contents link of the document a view shows, as the learner's click would, and
+// returns once the page has gone to its heading.
+bool followContentsLink(DocumentView& view)
+{
+    auto* web = view.findChild<QWebEngineView*>();
+    if (!web)
+        return false;
+    web->page()->runJavaScript(QStringLiteral("document.getElementById('mundarija').click()"));
+    QElapsedTimer timer;
+    timer.start();
+    while (view.url().fragment() != QStringLiteral("xulosa") && timer.elapsed() < 10000)
+        spin(10);
+    return view.url().fragment() == QStringLiteral("xulosa");
+}
+
 class FolderExecutablePath final : public ExecutablePath
 {
 public:
@@ -166,13 +209,16 @@ private:
 int main(int argc, char** argv)
 {
     bool learnerPace = false;
+    bool contentsLink = false;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
         if (arg == "--pace" && i + 1 < argc &&
             (qstrcmp(argv[i + 1], "learner") == 0 || qstrcmp(argv[i + 1], "machine") == 0)) {
             learnerPace = qstrcmp(argv[++i], "learner") == 0;
+        } else if (arg == "--contents-link") {
+            contentsLink = true;
         } else {
-            std::fprintf(stderr, "usage: bench_document [--pace machine|learner]\n");
+            std::fprintf(stderr, "usage: bench_document [--pace machine|learner] [--contents-link]\n");
             return 2;
         }
     }
@@ -188,6 +234,10 @@ int main(int argc, char** argv)
     if (!dir.isValid() ||
         QProcess::execute(QStringLiteral("bash"), {QStringLiteral(SABOQ_MAKE_DOCUMENTS), dir.path()}) != 0) {
         std::fprintf(stderr, "document_bench: cannot make the sample documents\n");
+        return 1;
+    }
+    if (contentsLink && !addContentsLinks(dir.path())) {
+        std::fprintf(stderr, "document_bench: cannot add the contents links\n");
         return 1;
     }
 
@@ -211,17 +261,34 @@ int main(int argc, char** argv)
     // Clicks each lesson button of a screen in turn, each as soon as the previous load finished,
     // or at a learner's pace a second after the previous click.
     std::vector<double> clicks;
+    QElapsedTimer sinceLastClick;
+    int linksMissed = 0;
     const auto openAll = [&](DocumentCourseScreen& screen, std::size_t count) {
         for (std::size_t i = 0; i < std::min(count, screen.lessons().size()); ++i) {
             const DocumentLesson& lesson = screen.lessons()[i];
             auto* button = screen.findChild<QWidget*>(screen.lessonButtonNames().at(i));
-            const double ms = LoadClock(*screen.findChild<DocumentView*>(lesson.view)).run([&] {
+            auto* view = screen.findChild<DocumentView*>(lesson.view);
+            const double ms = LoadClock(*view).run([&] {
+                sinceLastClick.start();
                 QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             });
             clicks.push_back(ms);
-            if (learnerPace && ms < kLearnerClickMs)
-                spin(int(kLearnerClickMs - ms));
+            if (contentsLink && !followContentsLink(*view))
+                ++linksMissed;
+            if (learnerPace && sinceLastClick.elapsed() < kLearnerClickMs)
+                spin(int(kLearnerClickMs - sinceLastClick.elapsed()));
         }
+    };
+    // Memory at given seconds after the last click, while the releases it left may be pending.
+    const std::vector<int> afterClickMs{0, 1000, 3000, 6000, 10000};
+    const auto memoryAfterLastClick = [&] {
+        std::vector<Memory> figures;
+        for (int at : afterClickMs) {
+            if (sinceLastClick.elapsed() < at)
+                spin(int(at - sinceLastClick.elapsed()));
+            figures.push_back(programMemory());
+        }
+        return figures;
     };
 
     shell.showScreen(tajwid);
@@ -232,7 +299,9 @@ int main(int argc, char** argv)
     shell.showScreen(reading);
     shell.hideScreen(tajwid);
     openAll(reading, reading.lessons().size());
+    const std::vector<Memory> allSoon = memoryAfterLastClick();
     const Memory all = settledMemory();
+    const double allSettledSeconds = sinceLastClick.elapsed() / 1000.0;
     const std::size_t documents = clicks.size();
     // Whether hidden views were released at all: what the memory figures rest on, and unlike
     // them not moved by what else runs on the machine.
@@ -284,8 +353,9 @@ int main(int argc, char** argv)
             qPrintable(when), m.megabytes, m.processes, m.ownMegabytes, m.megabytes - m.ownMegabytes,
             m.uniqueMegabytes);
     };
-    std::printf("platform %s, %s pace\n", qPrintable(QGuiApplication::platformName()),
-                learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)");
+    std::printf("platform %s, %s pace, %s\n", qPrintable(QGuiApplication::platformName()),
+                learnerPace ? "learner's (a click a second)" : "machine (no rest between clicks)",
+                contentsLink ? "a contents link followed in each document" : "no link followed");
     show(QStringLiteral("before any document:"), start);
     show(QStringLiteral("after the first document:"), first);
     show(QStringLiteral("after all %1 documents:").arg(documents), all);
@@ -293,7 +363,15 @@ int main(int argc, char** argv)
     std::printf("all documents / first document:        %5.2f (bound %.2f: %s)\n",
                 all.megabytes / first.megabytes, kMemoryBound,
                 all.megabytes <= kMemoryBound * first.megabytes ? "kept" : "EXCEEDED");
+    for (std::size_t i = 0; i < afterClickMs.size(); ++i) {
+        std::printf("all documents / first, %d s after the last click: %5.2f (%s)\n", afterClickMs[i] / 1000,
+                    allSoon[i].megabytes / first.megabytes,
+                    allSoon[i].megabytes <= kMemoryBound * first.megabytes ? "within the bound" : "above it");
+    }
+    std::printf("settled %.1f s after the last click\n", allSettledSeconds);
     std::printf("once more / first document:            %5.2f\n", again.megabytes / first.megabytes);
+    if (contentsLink)
+        std::printf("contents links not followed:           %d\n", linksMissed);
     std::printf("views released, all documents:         %d of %zu; once more: %d\n", releasedAfterAll,
                 documents, releasedAgain);
     std::printf("unique, all documents / first:         %5.2f; once more / first: %.2f\n",

@@ -3,6 +3,9 @@
 // The smallest program on the courseware's stack, the reference of the start-up benchmark: the web
 // engine prepared as the courseware prepares it, one full-screen widget stretching the splash
 // picture and one hidden web view.
+//
+// bench_startup_reference [DOCUMENT]: with a document, the web view loads it and, once loaded,
+// shows it over the whole screen: the smallest viewer of a chapter, for the lab benchmark.
 #include "media/documentview/documentview.h"
 #include "media/pictures/pictureview.h"
 
@@ -23,6 +26,11 @@ int main(int argc, char* argv[])
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     window.setGeometry(display);
     picture->setGeometry(QRect(QPoint(), display.size()));
+    if (argc > 1) {
+        web->setGeometry(picture->geometry());
+        QObject::connect(web, &QWebEngineView::loadFinished, web, &QWidget::show);
+        web->load(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    }
     window.showFullScreen();
     return QApplication::exec();
 }

@@ -57,6 +57,8 @@ private slots:
     void hiddenView_keepsWhatANewPageWouldLose();
     void comingBack_findsTheDocumentWhereItWasLeft_data();
     void comingBack_findsTheDocumentWhereItWasLeft();
+    void linkFollowed_historyAndScrollComeBack_data();
+    void linkFollowed_historyAndScrollComeBack();
     void discardedView_showsItsNextDocument_data();
     void discardedView_showsItsNextDocument();
     void creation_failsWithoutTheWebEngineHelper();
@@ -345,10 +347,6 @@ void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose_data()
     QTest::newRow("box ticked") << QByteArray("<input type=\"checkbox\" id=\"c\">")
                                 << "document.getElementById('c').click(); true"
                                 << "document.getElementById('c').checked";
-    QTest::newRow("link followed") << QByteArray(
-                                          "<a id=\"l\" href=\"#ikkinchi\">2</a><p id=\"ikkinchi\">2</p>")
-                                   << "document.getElementById('l').click(); true"
-                                   << "location.hash === '#ikkinchi' && history.length === 2";
 }
 
 void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose()
@@ -413,6 +411,91 @@ void TestDocumentView::comingBack_findsTheDocumentWhereItWasLeft()
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("window.scrollY").toInt(), 1500, kLoadTimeout);
     QCOMPARE(evaluate("document.characterSet").toString(), QStringLiteral("windows-1251"));
     QCOMPARE(m_view->url().toLocalFile(), address);
+}
+
+void TestDocumentView::linkFollowed_historyAndScrollComeBack_data()
+{
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<bool>("loadedAgain"); // by its button, or shown again only
+    QTest::newRow("never hidden, clicked again") << false << true;
+    QTest::newRow("released, shown again") << true << false;
+    QTest::newRow("released, clicked again") << true << true;
+}
+
+// A chapter with its contents at the top: the learner follows a link to a heading further down,
+// reads on a little and opens another chapter. Back and forward go where they went, each place
+// scrolled as it was, whether or not the view was released meanwhile.
+void TestDocumentView::linkFollowed_historyAndScrollComeBack()
+{
+    QFETCH(bool, released);
+    QFETCH(bool, loadedAgain);
+    const QString address = path("mundarija.htm");
+    QByteArray paragraphs;
+    for (int i = 0; i < 150; ++i)
+        paragraphs += "<p>" + QByteArray::number(i) + "</p>";
+    writeDocument(address, "Mundarija",
+                  "<a id=\"l\" href=\"#ikkinchi\">Ikkinchi</a>" + paragraphs + "<h2 id=\"ikkinchi\">2</h2>" +
+                      paragraphs);
+    QVERIFY(open(address));
+    // Clicked as the learner does: the engine treats a place reached without a gesture otherwise.
+    const QVariantList link = evaluate("const r = document.getElementById('l').getBoundingClientRect();"
+                                       " [r.x + r.width / 2, r.y + r.height / 2]")
+                                  .toList();
+    QCOMPARE(link.size(), 2);
+    const QPoint linkAt(link[0].toInt(), link[1].toInt());
+    QWidget* page = m_view->childAt(linkAt);
+    QVERIFY(page);
+    QTest::mouseClick(page, Qt::LeftButton, {}, page->mapFrom(m_view, linkAt));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate("location.hash").toString(), QStringLiteral("#ikkinchi"),
+                              kLoadTimeout);
+    const int heading = evaluate("window.scrollY").toInt();
+    QVERIFY(heading > 1000);
+    const int left = evaluate("window.scrollBy(0, 300); window.scrollY").toInt();
+    QCOMPARE(left, heading + 300);
+
+    if (released) {
+        m_panel->hide();
+        QTRY_VERIFY_WITH_TIMEOUT(m_view->isDiscarded(), kLoadTimeout);
+        QVERIFY(!m_view->findChild<QWebEngineView*>());
+        QSignalSpy finished(m_view, &DocumentView::loadFinished);
+        m_panel->show();
+        if (loadedAgain)
+            m_opener.open(*m_view, address);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QVERIFY(finished.last().first().toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
+    } else {
+        QVERIFY(open(address));
+    }
+
+    const auto isAt = [&](const QString& hash, int scroll) {
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate("location.hash").toString(), hash, kLoadTimeout);
+        // Scrolled to within a pixel: the engine keeps the position in fractions of one.
+        QTRY_VERIFY2_WITH_TIMEOUT(std::abs(evaluate("window.scrollY").toInt() - scroll) <= 1,
+                                  qPrintable(evaluate("window.scrollY").toString()), kLoadTimeout);
+        QCOMPARE(m_view->url().fragment(), hash.mid(1));
+    };
+    const auto go = [&](QWebEnginePage::WebAction action) {
+        auto* web = m_view->findChild<QWebEngineView*>();
+        QVERIFY(web);
+        web->triggerPageAction(action);
+    };
+    const QString heading2 = QStringLiteral("#ikkinchi");
+    if (loadedAgain) {
+        // Opened again by its button: the chapter from its top, as a new place in the history.
+        isAt(QString(), 0);
+        go(QWebEnginePage::Back);
+    }
+    isAt(heading2, left);
+    go(QWebEnginePage::Back);
+    isAt(QString(), 0);
+    go(QWebEnginePage::Forward);
+    isAt(heading2, left);
+    QCOMPARE(evaluate("history.length").toInt(), loadedAgain ? 3 : 2);
+
+    // Brought back, the page still says when it may go: hidden again, it is released again.
+    m_panel->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(m_view->isDiscarded(), kLoadTimeout);
 }
 
 void TestDocumentView::discardedView_showsItsNextDocument_data()

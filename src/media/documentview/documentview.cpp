@@ -9,6 +9,7 @@
 #include "media/error.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -221,18 +222,39 @@ void DocumentView::load(const QUrl& url)
         createWebView();
     // A released view loading its document again comes back where it was left, as a view that
     // was only hidden does when it reloads.
-    m_scrollToRestore = m_released && url == m_releasedUrl ? std::optional(m_releasedScroll) : std::nullopt;
+    const bool again = m_released && url == m_releasedUrl;
+    // Its history comes back with it, the document it left current: that one loads from the
+    // history, as a reload does, and any other is loaded after it, as in a view only hidden.
+    const QByteArray history = std::exchange(m_releasedHistory, {});
+    const bool restores = m_released && !history.isEmpty();
+    if (m_released && !restores && !again)
+        m_scrollsToRestore.clear();
     m_released = false;
     m_releaseAsked = false;
     m_loadRequested = true;
     ++m_loads;
-    m_web->load(contentUrl(url));
+    if (restores) {
+        QDataStream stream(history);
+        stream >> *m_page->history();
+    }
+    if (!restores || !again)
+        m_web->load(contentUrl(url));
 }
 
 void DocumentView::restoreScroll()
 {
-    if (const std::optional<QPointF> scroll = std::exchange(m_scrollToRestore, std::nullopt))
-        m_page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(scroll->x()).arg(scroll->y()));
+    const QWebEngineHistory* history = m_page->history();
+    const int entry = history->currentItemIndex();
+    const QUrl here = url();
+    std::erase_if(m_scrollsToRestore,
+                  [&](const PlaceScroll& place) { return place.entry >= history->count(); });
+    const auto place = std::find_if(m_scrollsToRestore.begin(), m_scrollsToRestore.end(),
+                                    [&](const PlaceScroll& p) { return p.entry == entry && p.url == here; });
+    if (place == m_scrollsToRestore.end())
+        return;
+    m_page->runJavaScript(
+        QStringLiteral("window.scrollTo(%1, %2)").arg(place->scroll.x()).arg(place->scroll.y()));
+    m_scrollsToRestore.erase(place);
 }
 
 QUrl DocumentView::url() const
@@ -295,9 +317,7 @@ void DocumentView::scheduleRelease()
 
 bool DocumentView::mayRelease() const
 {
-    // A page with a history to go back or forward in would lose it.
-    return m_page && !m_closing && !isVisible() && !isLoading() && !isAudible() &&
-           !m_page->history()->canGoBack() && !m_page->history()->canGoForward();
+    return m_page && !m_closing && !isVisible() && !isLoading() && !isAudible();
 }
 
 // Discarding the page alone (its lifecycle state) leaves the view's share of the compositor and
@@ -329,7 +349,15 @@ void DocumentView::release(QPointF scroll)
 {
     m_releasedUrl = url();
     m_releasedTitle = m_page->title();
-    m_releasedScroll = scroll;
+    const QWebEngineHistory* history = m_page->history();
+    const int entry = history->currentItemIndex();
+    std::erase_if(m_scrollsToRestore, [entry](const PlaceScroll& place) { return place.entry == entry; });
+    m_scrollsToRestore.push_back({entry, m_releasedUrl, scroll});
+    m_releasedHistory.clear();
+    if (history->canGoBack() || history->canGoForward()) {
+        QDataStream stream(&m_releasedHistory, QIODevice::WriteOnly);
+        stream << *history;
+    }
     m_released = true;
     m_page = nullptr;
     delete std::exchange(m_web, nullptr);

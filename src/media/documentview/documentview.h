@@ -40,11 +40,11 @@ void prepareWebEngine();
 // and page are released, which frees what the engine holds for them in this process and in its
 // renderer; the next load makes new ones. Idle means that a view that was only hidden would show
 // nothing a released one cannot: its load finished, nothing in it can still sound (no clip playing
-// or paused part-way, no sound a script started that has not ended), no form filled in, no
-// history to go back in. A released view keeps the address and title it showed and counts as
-// discarded; loading that address again, or being shown again, brings the document back scrolled
-// where it was. Creating one raises Error("DocumentError") when the web engine cannot be started
-// here.
+// or paused part-way, no sound a script started that has not ended), no form filled in. A
+// released view keeps the address and title it showed, its history to go back and forward in, and
+// counts as discarded; loading that address again, or being shown again, brings the document back
+// scrolled where it was, and each place in the history comes back scrolled as it was left.
+// Creating one raises Error("DocumentError") when the web engine cannot be started here.
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -92,8 +92,16 @@ private:
     quint64 m_loads = 0;
     QUrl m_releasedUrl;
     QString m_releasedTitle;
-    QPointF m_releasedScroll;
-    std::optional<QPointF> m_scrollToRestore; // at the end of the load under way
+    QByteArray m_releasedHistory; // empty when there was none to go back or forward in
+    // Where places in the history were scrolled to when the view was released, each restored when
+    // its place is next loaded: the engine's own record of a place may predate the last scroll.
+    struct PlaceScroll
+    {
+        int entry;
+        QUrl url;
+        QPointF scroll;
+    };
+    std::vector<PlaceScroll> m_scrollsToRestore;
 };
 
 // The real opener: the address as a local file URL, every character kept, loaded into the view.
