@@ -117,7 +117,7 @@ QVariant TestDocumentView::evaluate(const QString& script)
     return result;
 }
 
-// Sound needs the learner's gesture: clicks into the page until its script says it started.
+// Clicks into the page, as the learner would, until its script says it started.
 void TestDocumentView::clickUntilTitle(const QString& title)
 {
     QWidget* page = m_view->childAt(m_view->rect().center());
@@ -248,7 +248,7 @@ void TestDocumentView::hiddenView_isDiscardedOnceItsLoadHasFinished()
 
 void TestDocumentView::hiddenView_keepsItsPageWhileSoundPlays()
 {
-    // A tone of two seconds, started by a click in the page (sound needs the learner's gesture).
+    // A tone of two seconds, started by a click in the page as a learner starts it.
     const QString address = path("tone.htm");
     writeDocument(
         address, "Ovoz",
@@ -359,7 +359,7 @@ void TestDocumentView::hiddenView_keepsWhatANewPageWouldLose()
         path("kept.htm"), "Saqlanadi",
         body + "<div onmousedown=\"document.title = 'Bosildi'\" style=\"position:fixed; inset:0\"></div>");
     QVERIFY(open(path("kept.htm")));
-    clickUntilTitle(QStringLiteral("Bosildi")); // the learner's gesture lets a clip play
+    clickUntilTitle(QStringLiteral("Bosildi")); // as a learner clicks before a clip plays
     QVERIFY(evaluate(action).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(check).toBool(), kLoadTimeout);
     QTest::qWait(500);
