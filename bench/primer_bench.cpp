@@ -8,6 +8,8 @@
 #include "courses/primer/primerscreen.h"
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
+#include "media/pictures/picture.h"
+#include "media/pictures/pictureview.h"
 #include "media/programfolder.h"
 #include "primerdata/pagecatalogue.h"
 #include "shell/errorreporter.h"
@@ -84,6 +86,24 @@ int main(int argc, char** argv)
     const double clickMs = median(clicks), referenceMs = median(reference);
     std::printf("lesson click (read, decode, show, paint) %.2f ms; libjpeg-turbo decode alone %.2f ms; ratio %.2f\n",
                 clickMs, referenceMs, clickMs / referenceMs);
+
+    // Where a click's time goes beyond the decode: the loader, the smooth scaling the view does
+    // once per new picture, and a repaint of the screen whose page is already scaled.
+    const QString pagePath = PageCatalogue::pageOfLesson(12).picturePath;
+    const QImage decoded = loadPictureFile(pagePath).image;
+    const QSize panelSize = (QSizeF(primer.pageView(12).size()) * primer.devicePixelRatioF()).toSize();
+    std::vector<double> loads, scalings, repaintsOnly;
+    for (int i = 0; i < 21; ++i) {
+        loads.push_back(millisecondsOf([&] { (void)loadPictureFile(pagePath); }));
+        scalings.push_back(millisecondsOf(
+            [&] { (void)decoded.scaled(panelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }));
+        repaintsOnly.push_back(millisecondsOf([&] { primer.grab(); }));
+    }
+    std::printf("of which: picture loader %.2f ms (%.2f); scaling %dx%d to %dx%d %.2f ms (%.2f); "
+                "repainting the screen %.2f ms (%.2f)\n",
+                median(loads), median(loads) / referenceMs, decoded.width(), decoded.height(), panelSize.width(),
+                panelSize.height(), median(scalings), median(scalings) / referenceMs, median(repaintsOnly),
+                median(repaintsOnly) / referenceMs);
 
     // (b) Page 11.3 has the most hotspots: every point of its panel, against repainting it.
     click(42);
