@@ -54,7 +54,8 @@ int main(int argc, char** argv)
 
     // Content: the preset clip and 62 pages the size of the sample pages.
     QDir().mkpath(QStringLiteral("Muallim(sound)/01.1"));
-    QFile::copy(QString::fromUtf8(SABOQ_FIXTURES "/audio/tone440.mp3"), QStringLiteral("Muallim(sound)/01.1/01.03.mp3"));
+    QFile::copy(QString::fromUtf8(SABOQ_FIXTURES "/audio/tone440.mp3"),
+                QStringLiteral("Muallim(sound)/01.1/01.03.mp3"));
     QDir().mkpath(QStringLiteral("Images/Muallim"));
     const QByteArray page = compress(photoLike(856, 536));
     for (const PageRecord& record : PageCatalogue::pages()) {
@@ -84,8 +85,9 @@ int main(int argc, char** argv)
         clicks.push_back(millisecondsOf([&] { click(12); }));
     }
     const double clickMs = median(clicks), referenceMs = median(reference);
-    std::printf("lesson click (read, decode, show, paint) %.2f ms; libjpeg-turbo decode alone %.2f ms; ratio %.2f\n",
-                clickMs, referenceMs, clickMs / referenceMs);
+    std::printf(
+        "lesson click (read, decode, show, paint) %.2f ms; libjpeg-turbo decode alone %.2f ms; ratio %.2f\n",
+        clickMs, referenceMs, clickMs / referenceMs);
 
     // Where a click's time goes beyond the decode: the loader, the smooth scaling the view does
     // once per new picture, and a repaint of the screen whose page is already scaled.
@@ -101,9 +103,9 @@ int main(int argc, char** argv)
     }
     std::printf("of which: picture loader %.2f ms (%.2f); scaling %dx%d to %dx%d %.2f ms (%.2f); "
                 "repainting the screen %.2f ms (%.2f)\n",
-                median(loads), median(loads) / referenceMs, decoded.width(), decoded.height(), panelSize.width(),
-                panelSize.height(), median(scalings), median(scalings) / referenceMs, median(repaintsOnly),
-                median(repaintsOnly) / referenceMs);
+                median(loads), median(loads) / referenceMs, decoded.width(), decoded.height(),
+                panelSize.width(), panelSize.height(), median(scalings), median(scalings) / referenceMs,
+                median(repaintsOnly), median(repaintsOnly) / referenceMs);
 
     // (b) Page 11.3 has the most hotspots: every point of its panel, against repainting it.
     click(42);
@@ -122,15 +124,16 @@ int main(int argc, char** argv)
     const double perPointUs = median(sweeps) * 1000.0 / double(points);
     std::printf("hit test on page 11.3 (%d hotspots): %.3f us a point; one repaint of the page %.2f ms; "
                 "a repaint costs %.0f hit tests\n",
-                int(layer.hotspots().size()), perPointUs, median(repaints), median(repaints) * 1000.0 / perPointUs);
+                int(layer.hotspots().size()), perPointUs, median(repaints),
+                median(repaints) * 1000.0 / perPointUs);
 
     // (c) Memory: one page shown, then every page.
     const long afterOne = pssKilobytes();
     for (int lesson = 1; lesson <= PageCatalogue::kLessonCount; ++lesson)
         click(lesson);
     const long afterAll = pssKilobytes();
-    std::printf("memory (PSS) after one page %ld kB, after all 62 %ld kB; ratio %.2f (%.0f kB a page)\n", afterOne,
-                afterAll, double(afterAll) / double(afterOne), double(afterAll - afterOne) / 61.0);
+    std::printf("memory (PSS) after one page %ld kB, after all 62 %ld kB; ratio %.2f (%.0f kB a page)\n",
+                afterOne, afterAll, double(afterAll) / double(afterOne), double(afterAll - afterOne) / 61.0);
     QDir::setCurrent(previous);
     return found >= 0 ? 0 : 1;
 }

@@ -435,7 +435,8 @@ QStringList PageFit::problemsUz() const
     if (hotspotsOverTwoItems > 0)
         lines << QStringLiteral("%1 ta joy ikki yozuv ustida").arg(hotspotsOverTwoItems);
     if (itemsPlayingAnotherClip > 0)
-        lines << QStringLiteral("%1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi").arg(itemsPlayingAnotherClip);
+        lines << QStringLiteral("%1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi")
+                     .arg(itemsPlayingAnotherClip);
     return lines;
 }
 

@@ -14,8 +14,9 @@ namespace saboq {
 
 // How a page's hotspots lie on its picture, judged by what a learner's click does: a click on the
 // middle of every printed item must play that item's clip, the later of overlapping hotspots taking
-// it as in the courseware, and every hotspot must have print under it. Page 16.3's loudspeakers stand beside their verses, so there a
-// verse is the item and the loudspeaker at its left end (its end, in Arabic) is its hotspot.
+// it as in the courseware, and every hotspot must have print under it. Page 16.3's loudspeakers stand beside
+// their verses, so there a verse is the item and the loudspeaker at its left end (its end, in Arabic) is its
+// hotspot.
 struct PageFit
 {
     int itemsWithoutHotspot = 0; // a click on its middle plays nothing

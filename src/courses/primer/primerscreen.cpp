@@ -152,7 +152,8 @@ std::future<ContentGeometry>& hotspotsAhead()
 // a table that cannot be read or breaks a rule.
 HotspotTable pageHotspots()
 {
-    ContentGeometry geometry = hotspotsAhead().valid() ? hotspotsAhead().get() : readContentGeometry(QString());
+    ContentGeometry geometry =
+        hotspotsAhead().valid() ? hotspotsAhead().get() : readContentGeometry(QString());
     if (!geometry.ok())
         throw Error(QStringLiteral("HotspotError"), geometry.firstProblem());
     return std::move(geometry.table);
@@ -176,11 +177,15 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
     int loudspeaker = kFirstLoudspeakerNumber;
     const QImage glyph(QStringLiteral(":/assets/loudspeaker.bmp"));
     for (const PageRecord& page : PageCatalogue::pages()) {
-        auto* panel = static_cast<Panel*>(addControl(
-            {.name = page.panelName, .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors}));
-        auto* view = static_cast<PictureView*>(addControl(
-            {.name = page.viewName, .kind = ControlKind::Picture, .rect = kPictureRect, .align = Align::Fill,
-             .parent = page.panelName}));
+        auto* panel = static_cast<Panel*>(addControl({.name = page.panelName,
+                                                      .kind = ControlKind::Panel,
+                                                      .rect = kContentRect,
+                                                      .anchors = kAllAnchors}));
+        auto* view = static_cast<PictureView*>(addControl({.name = page.viewName,
+                                                           .kind = ControlKind::Picture,
+                                                           .rect = kPictureRect,
+                                                           .align = Align::Fill,
+                                                           .parent = page.panelName}));
         QList<Hotspot> invisible;
         QList<Hotspot> speakers;
         for (const Hotspot& h : table.page(page.pageId))
@@ -198,8 +203,11 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
         addChild(layer, page.panelName, {QRect(QPoint(), kContentRect.size()), Align::None, kAllAnchors});
         for (const Hotspot& h : speakers) {
             const QString name = QStringLiteral("SpeedButton%1").arg(loudspeaker++);
-            auto* button = static_cast<FlatButton*>(addControl(
-                {.name = name, .kind = ControlKind::FlatButton, .rect = h.region, .anchors = 0, .parent = page.panelName}));
+            auto* button = static_cast<FlatButton*>(addControl({.name = name,
+                                                                .kind = ControlKind::FlatButton,
+                                                                .rect = h.region,
+                                                                .anchors = 0,
+                                                                .parent = page.panelName}));
             button->setFlat(false);
             button->setGlyph(glyph);
             onClick(name, [this, h] { playHotspot(h); });

@@ -71,7 +71,8 @@ void EchoLoop::release()
     sound.samples.erase(sound.samples.begin() + std::ptrdiff_t(span->end), sound.samples.end());
     sound.samples.erase(sound.samples.begin(), sound.samples.begin() + std::ptrdiff_t(span->begin));
     // The trim heard a sample that is no number as silence; so does the loudspeaker.
-    std::replace_if(sound.samples.begin(), sound.samples.end(), [](float s) { return !std::isfinite(s); }, 0.0f);
+    std::replace_if(
+        sound.samples.begin(), sound.samples.end(), [](float s) { return !std::isfinite(s); }, 0.0f);
     const auto opened = m_service.openSound(std::move(sound));
     if (opened.error != AudioResult::Ok) {
         teacher();

@@ -7,8 +7,8 @@
 #include "sdllibrary.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -283,7 +283,8 @@ std::optional<QString> SdlAudioService::errorText(AudioResult result) const
 {
     // "%1" names the file of the latest open, in quotes, or is left out before any open.
     const auto naming = [this](const char* text) {
-        const QString file = m_lastOpenPath.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_lastOpenPath);
+        const QString file =
+            m_lastOpenPath.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(m_lastOpenPath);
         return QString::fromLatin1(text).arg(file);
     };
     switch (result) {
@@ -383,8 +384,8 @@ AudioResult SdlAudioService::play(ClipHandle handle, QObject* notify)
         return AudioResult::OutputUnavailable;
     // Decoding the first buffer here spares the audio thread the file access of the first pass.
     const int wanted = m_format.bufferFrames * m_format.channels * static_cast<int>(sizeof(float));
-    for (int i = 0;
-         i < kMaxDecodeChunksPerPull && !clip->decoderDone && sdl().AudioStreamAvailable(clip->stream) < wanted;
+    for (int i = 0; i < kMaxDecodeChunksPerPull && !clip->decoderDone &&
+                    sdl().AudioStreamAvailable(clip->stream) < wanted;
          ++i) {
         decodeChunk(*clip);
     }
@@ -688,7 +689,7 @@ bool SdlAudioService::prepareStream(Clip& clip)
         return false;
     SDL_AudioStream* stream =
         sdl().NewAudioStream(clip.format, static_cast<Uint8>(clip.channels), clip.rate, AUDIO_F32SYS,
-                           static_cast<Uint8>(m_format.channels), m_format.rate);
+                             static_cast<Uint8>(m_format.channels), m_format.rate);
     if (!stream)
         return false;
     if (clip.stream) {

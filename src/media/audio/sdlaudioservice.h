@@ -104,10 +104,10 @@ private:
 
     std::map<ClipHandle, std::unique_ptr<Clip>> m_clips; // user-interface thread only
     ClipHandle m_lastHandle = 0;
-    QString m_lastOpenPath; // absolute, native: the file of the latest open, named by error texts
+    QString m_lastOpenPath;            // absolute, native: the file of the latest open, named by error texts
     ContentFileStatus m_lastOpenFault; // what the latest open found there
     ClipContent m_lastOpenContent = ClipContent::Mpeg; // what its first bytes said it holds
-    bool m_rendered = false; // no device: render pulls the output
+    bool m_rendered = false;                           // no device: render pulls the output
     bool m_sdlStarted = false;
     std::future<bool> m_sdlStarting; // startSoundSystemAhead's worker: whether SDL audio started
 

@@ -85,13 +85,7 @@ const QString kReleaseQuery =
 
 QWebEngineScript soundWatch()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("saboq-sound-watch"));
-    script.setSourceCode(kSoundWatch);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return documentScript(QStringLiteral("saboq-sound-watch"), kSoundWatch);
 }
 
 void applyWebEngineEnvironment()

@@ -192,6 +192,17 @@ LockedWebPage::LockedWebPage(QObject* parent) : QWebEnginePage(parent)
     scripts().insert(oldEngineSounds());
 }
 
+QWebEngineScript documentScript(const QString& name, const QString& source)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
 bool LockedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
     if (!isLocalAddress(url))

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 class QWebEngineView;
 
@@ -14,6 +15,10 @@ namespace saboq {
 // directly or through the content scheme, data and blob addresses, built-in resources, blank
 // pages). Everything else is refused before it is sent.
 bool isLocalAddress(const QUrl& url);
+
+// A script of the program's own, run in each document's main frame as it is created, before the
+// document's own scripts.
+QWebEngineScript documentScript(const QString& name, const QString& source);
 
 // A page that stays inside the courseware: it goes only to local addresses, so its history (a
 // document's history.back(), the mouse's back button) moves among local documents only; a window

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "oldenginesounds.h"
 
+#include "lockedwebpage.h"
+
 namespace saboq {
 
 namespace {
@@ -128,13 +130,7 @@ const QString kOldEngineSounds = QStringLiteral(R"(
 
 QWebEngineScript oldEngineSounds()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("saboq-old-engine-sounds"));
-    script.setSourceCode(kOldEngineSounds);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return documentScript(QStringLiteral("saboq-old-engine-sounds"), kOldEngineSounds);
 }
 
 } // namespace saboq

@@ -83,7 +83,7 @@ struct ContentReport
     QList<PageMisfit> misfits;       // in page order, when a geometry was given to judge against
     // Both courses that need no lessons, in menu order.
     QList<SchoolLessons> schoolLessons;
-    bool geometryStarts = true;      // false: the courseware will not start with the folder's table
+    bool geometryStarts = true; // false: the courseware will not start with the folder's table
 
     static QString groupKey(const QString& course, const QString& folder) { return course + u'\t' + folder; }
 
