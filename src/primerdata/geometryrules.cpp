@@ -12,7 +12,6 @@ namespace saboq {
 
 namespace {
 
-
 using LineOf = std::function<int(const Hotspot&)>;
 
 QString regionText(const QRect& r)

@@ -17,13 +17,14 @@ std::vector<ControlSpec> lessonButtons(const QString& bar, const QString& prefix
     int number = 1;
     for (const LessonRow& row : rows) {
         for (int left : row.lefts) {
-            buttons.push_back({.name = prefix + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')),
-                               .kind = ControlKind::FlatButton,
-                               .rect = {left, row.top, size, size},
-                               .anchors = 0,
-                               .parent = bar,
-                               .caption = QString::number(number),
-                               .font = font});
+            buttons.push_back(
+                {.name = prefix + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0')),
+                 .kind = ControlKind::FlatButton,
+                 .rect = {left, row.top, size, size},
+                 .anchors = 0,
+                 .parent = bar,
+                 .caption = QString::number(number),
+                 .font = font});
             ++number;
         }
     }

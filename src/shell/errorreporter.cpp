@@ -18,7 +18,8 @@ QString startupFailureText(const QString& kind, const QString& module, std::uint
 {
     const QString ended = message.endsWith(u'.') ? message : message + u'.';
     return QStringLiteral("Exception %1 in module %2 at %3.\n%4\n")
-        .arg(kind, module, QStringLiteral("%1").arg(quint64(address) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper(),
+        .arg(kind, module,
+             QStringLiteral("%1").arg(quint64(address) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper(),
              ended);
 }
 

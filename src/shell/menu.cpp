@@ -12,7 +12,11 @@ const FontSpec kCourseFont{QStringLiteral("Tahoma"), 19, true, QColor(0x00, 0xFF
 
 ControlSpec courseButton(const char* name, const char* caption, QRect rect)
 {
-    return {.name = name, .kind = ControlKind::FlatButton, .rect = rect, .anchors = 0, .caption = caption,
+    return {.name = name,
+            .kind = ControlKind::FlatButton,
+            .rect = rect,
+            .anchors = 0,
+            .caption = caption,
             .font = kCourseFont};
 }
 

@@ -57,7 +57,8 @@ void Screen::followDisplay(QScreen* display)
 
 void Screen::fitToDisplay()
 {
-    const QScreen* display = windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QWidget::screen();
+    const QScreen* display =
+        windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QWidget::screen();
     if (display && geometry() != display->geometry())
         setGeometry(display->geometry());
 }
@@ -136,7 +137,8 @@ void Screen::onClick(const QString& buttonName, std::function<void()> handler)
 {
     auto* button = control<FlatButton>(buttonName);
     Q_ASSERT_X(button, "Screen::onClick", qPrintable(buttonName));
-    connect(button, &FlatButton::clicked, this, [this, handler = std::move(handler)] { m_shell.guard(handler); });
+    connect(button, &FlatButton::clicked, this,
+            [this, handler = std::move(handler)] { m_shell.guard(handler); });
 }
 
 bool Screen::event(QEvent* event)

@@ -8,7 +8,6 @@
 #include "screen.h"
 
 #include <QCoreApplication>
-
 #include <stdexcept>
 
 namespace saboq {
@@ -23,7 +22,8 @@ QString applicationTitle(const QString& executableFileName)
 
 Shell::Shell(QString title, ErrorReporter& errors, AudioService& audio, DocumentOpener& documents,
              ExecutablePath& executable)
-    : m_title(std::move(title)), m_errors(errors), m_audio(audio), m_documents(documents), m_executable(executable)
+    : m_title(std::move(title)), m_errors(errors), m_audio(audio), m_documents(documents),
+      m_executable(executable)
 {
     initBuiltInPictures();
 }

@@ -9,7 +9,6 @@
 using namespace saboq;
 using namespace saboq::test;
 
-
 // What the mixer really sent to the output, recorded by SDL's disk driver at real-time pace.
 class TestAudioOutput final : public QObject
 {

@@ -11,7 +11,6 @@
 using namespace saboq;
 using namespace saboq::test;
 
-
 // The clip player on the real audio service, with SDL's disk driver recording what sounded.
 // twotone.mp3 is 600 Hz for one second, then 1000 Hz for one; tone440 and tone880 last 0.5 s.
 class TestClipPlayer final : public QObject
@@ -196,7 +195,6 @@ void TestClipPlayer::destroyingPlayers_silencesEverything()
     QVERIFY(out.level(after - out.frames(0.2), out.frames(0.15), 600) > kPresent);
     QVERIFY2(out.peak(after, out.frames(0.25)) < 1e-4, "a sound outlived its player");
 }
-
 
 void TestClipPlayer::close_failureIsRecordedAndClosedAgainBeforeNextOpen()
 {

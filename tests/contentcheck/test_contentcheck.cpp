@@ -425,8 +425,9 @@ void TestContentCheck::checker_reportsTheFolderGeometry_data()
     QTest::newRow("valid, a hotspot moved a little")
         << QByteArrayList{"01.1\t7\t279\t", "01.1\t7\t281\t"} << 0
         << head + "to'g'ri; dastur shu jadvaldagi joylarni ishlatadi.\n";
-    const QString empty = QStringLiteral("  fayl bo'sh: unda sarlavha ham, joylar ham yo'q (uni o'chirsangiz, "
-                                         "dastur ichki jadvalni ishlatadi)\n");
+    const QString empty =
+        QStringLiteral("  fayl bo'sh: unda sarlavha ham, joylar ham yo'q (uni o'chirsangiz, "
+                       "dastur ichki jadvalni ishlatadi)\n");
     QTest::newRow("empty") << QByteArrayList{""} << 1 << head + wontStart + empty;
     QTest::newRow("blank lines after a byte-order mark")
         << QByteArrayList{"\xEF\xBB\xBF\r\n\r\n"} << 1 << head + wontStart + empty;

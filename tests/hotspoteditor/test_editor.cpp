@@ -17,8 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -909,8 +909,9 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
     QVERIFY2(pageLine(12).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(12)));
     QVERIFY2(pageLine(2).endsWith(QStringLiteral("⚠ rasmga mos emas")), qPrintable(pageLine(2)));
     m_window->showPage(QStringLiteral("01.2"));
-    QVERIFY2(findingsText().contains(QStringLiteral("• 2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi")),
-             qPrintable(findingsText()));
+    QVERIFY2(
+        findingsText().contains(QStringLiteral("• 2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi")),
+        qPrintable(findingsText()));
     m_window->showPage(QStringLiteral("01.1"));
     const QRect first = document().page(u"01.1").at(0).region;
     drag(first.center(), first.center() + QPoint(2, 0));
@@ -1154,7 +1155,8 @@ void TestEditor::fileChooser_speaksUzbek()
     {
         QFile old(m_folder->filePath(QStringLiteral("eski.tsv")));
         QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+        QVERIFY(
+            old.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
     }
     QFileDialog chooser(m_window.get(), QStringLiteral("x"), m_folder->path());
     MessageBox::prepareChooser(chooser);

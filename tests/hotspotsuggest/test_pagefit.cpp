@@ -252,11 +252,13 @@ void TestPageFit::printBesideHotspots_judgedByWhereClicksLand_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("problemsUz");
     QTest::newRow("built-in hotspots")
-        << "" << QStringList{"1 ta yozuv ustida joy yo'q", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+        << ""
+        << QStringList{"1 ta yozuv ustida joy yo'q", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
     // The second and third hotspots swapped in the list: where they overlap the second now wins,
     // and the second word's click plays its own clip.
     QTest::newRow("the overlapping pair in the other order")
-        << "swap" << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+        << "swap"
+        << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
     QTest::newRow("hotspots where the print was set") << "truth" << QStringList{};
 }
 

@@ -3,8 +3,8 @@
 #include "hotspotsuggest/suggest.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
-#include "suggestcommand.h"
 #include "scannedpage.h"
+#include "suggestcommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,9 +132,10 @@ void TestSuggestWrite::allPages_keepsThePagesATeacherChangedAndThoseThatFit()
     } else {
         QCOMPARE(after.table.page(u"11.2"), m_builtIn.page(u"11.2"));
         QVERIFY2(err.contains(QStringLiteral("(1 ta sahifa taklif qilindi)")), qPrintable(err));
-        QVERIFY2(err.contains(QStringLiteral("Rasmiga allaqachon mos 59 ta sahifaga tegilmadi: 01.3, 02.1, ")) &&
-                     err.contains(QStringLiteral("saboq-hotspots suggest --write --all")),
-                 qPrintable(err));
+        QVERIFY2(
+            err.contains(QStringLiteral("Rasmiga allaqachon mos 59 ta sahifaga tegilmadi: 01.3, 02.1, ")) &&
+                err.contains(QStringLiteral("saboq-hotspots suggest --write --all")),
+            qPrintable(err));
     }
     // The table was ours, so no backup is kept.
     QVERIFY(!QFileInfo::exists(tablePath() + QStringLiteral(".bak")));
@@ -156,7 +157,8 @@ void TestSuggestWrite::standardOutput_keepsEveryReadableLineAndNamesTheOthers()
     QCOMPARE(printed.page(u"05.1").size(), m_builtIn.page(u"05.1").size() - 1);
     QCOMPARE(printed.page(u"04.1"), HotspotTable(m_handMade).page(u"04.1"));
     QCOMPARE(printed.page(u"11.2").size(), m_builtIn.page(u"11.2").size());
-    QVERIFY2(err.contains(QStringLiteral("«left» maydoni: 'O")) && err.contains(QStringLiteral("bu satr olinmadi")),
+    QVERIFY2(err.contains(QStringLiteral("«left» maydoni: 'O")) &&
+                 err.contains(QStringLiteral("bu satr olinmadi")),
              qPrintable(err));
     QCOMPARE(read(tablePath()), before); // only read
 }

@@ -459,7 +459,8 @@ void PictureTest::builtInPicture_isDecodedOnNeedOrAhead()
     for (const auto& view : views) {
         // A picture that cannot be decoded leaves its view empty, with the reason in the log.
         if (!direct.loaded)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(direct.message)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QRegularExpression::escape(direct.message)));
         QCOMPARE(view->hasPicture(), direct.loaded.has_value());
         if (direct.loaded)
             QCOMPARE(view->picture(), direct.loaded->image);

@@ -71,6 +71,7 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
 
     const QSize xga(1024, 768), hd(1920, 1080);
     // The menu's course buttons and exit mark keep their size; their centres move in proportion.
+    // clang-format off
     QTest::newRow("menu SpeedButton1, 1024") << "Form2" << "SpeedButton1" << xga << QRect(34, 694, 23, 18);
     QTest::newRow("menu SpeedButton2, 1024") << "Form2" << "SpeedButton2" << xga << QRect(257, 210, 170, 81);
     QTest::newRow("menu SpeedButton5, 1024") << "Form2" << "SpeedButton5" << xga << QRect(669, 425, 193, 81);
@@ -78,14 +79,18 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
     QTest::newRow("menu SpeedButton5, 1920") << "Form2" << "SpeedButton5" << hd << QRect(1338, 614, 193, 81);
     QTest::newRow("menu at its design size") << "Form2" << "SpeedButton8" << QSize(688, 446) << QRect(72, 230, 170, 81);
     QTest::newRow("splash picture, 1920") << "Form1" << "Image1" << hd << QRect(0, 0, 1920, 1080);
+    // clang-format on
 
     // Tajwid: the worked example on 1024 x 768, and the same rules on 1920 x 1080.
+    // clang-format off
     QTest::newRow("Tajwid bar, 1024") << "Form4" << "Panel1" << xga << QRect(0, 603, 1024, 165);
     QTest::newRow("Tajwid background, 1024") << "Form4" << "Back" << xga << QRect(0, 0, 1024, 603);
     QTest::newRow("Tajwid cover, 1024") << "Form4" << "Panel2" << xga << QRect(28, 25, 967, 552);
     QTest::newRow("Tajwid cover picture, 1024") << "Form4" << "Yozuv_Tajwid" << xga << QRect(29, 26, 965, 550);
+    // clang-format on
     // Its back and exit buttons keep their size and their centres' fractions of the bar, as the
     // strip's marks under them do.
+    // clang-format off
     QTest::newRow("Tajwid back, 1024") << "Form4" << "Qaytish" << xga << QRect(44, 685, 28, 41);
     QTest::newRow("Tajwid exit, 1024") << "Form4" << "Chiqish" << xga << QRect(944, 687, 28, 35);
     QTest::newRow("Tajwid b001, 1024") << "Form4" << "b001" << xga << QRect(59, 619, 25, 25);
@@ -94,8 +99,10 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
     QTest::newRow("Tajwid back, 1920") << "Form4" << "Qaytish" << hd << QRect(94, 997, 28, 41);
     QTest::newRow("Tajwid exit, 1920") << "Form4" << "Chiqish" << hd << QRect(1783, 999, 28, 35);
     QTest::newRow("Tajwid b001, 1920") << "Form4" << "b001" << hd << QRect(122, 931, 25, 25);
+    // clang-format on
 
     // Primer: the worked example, and 1920 x 1080.
+    // clang-format off
     QTest::newRow("primer cover, 1024") << "Form3" << "Panel1" << xga << QRect(154, 32, 720, 571);
     QTest::newRow("primer back, 1024") << "Form3" << "Qaytish" << xga << QRect(45, 685, 28, 41);
     QTest::newRow("primer exit, 1024") << "Form3" << "SpeedButton2" << xga << QRect(944, 687, 29, 36);
@@ -103,13 +110,16 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
     QTest::newRow("primer back, 1920") << "Form3" << "Qaytish" << hd << QRect(96, 997, 28, 41);
     QTest::newRow("primer exit, 1920") << "Form3" << "SpeedButton2" << hd << QRect(1783, 999, 29, 36);
     QTest::newRow("primer B01, 1920") << "Form3" << "B01" << hd << QRect(140, 920, 25, 25);
+    // clang-format on
 
     // Reading basics.
+    // clang-format off
     QTest::newRow("reading cover, 1024") << "Form5" << "Panel2" << xga << QRect(28, 25, 969, 552);
     QTest::newRow("reading cover picture, 1920") << "Form5" << "Image2" << hd << QRect(29, 26, 1863, 862);
     QTest::newRow("reading b030, 1920") << "Form5" << "b030" << hd << QRect(356, 971, 25, 25);
     QTest::newRow("reading back, 1920") << "Form5" << "Qaytish" << hd << QRect(97, 997, 28, 41);
     QTest::newRow("reading exit, 1920") << "Form5" << "Chiqish" << hd << QRect(1780, 999, 28, 35);
+    // clang-format on
 
     // Placeholders: the lesson row on a 1024-pixel display, and the two panels side by side.
     const int at1024[] = {73, 123, 175, 226, 278, 329, 381, 431, 483, 535, 587};
@@ -118,12 +128,14 @@ void TestFrame::controlStandsWhereTheRulesPutIt_data()
             << "Form6" << QStringLiteral("b%1").arg(i + 1, 3, 10, QLatin1Char('0')) << xga
             << QRect(at1024[i], 619, 30, 30);
     }
+    // clang-format off
     QTest::newRow("Tolibning qanoti Panel2, 1920") << "Form6" << "Panel2" << hd << QRect(32, 32, 1530, 884);
     QTest::newRow("Tolibning qanoti Panel3, 1920") << "Form6" << "Panel3" << hd << QRect(1562, 32, 336, 884);
     QTest::newRow("Boshlang'ich nahw Panel2, 1920") << "Form7" << "Panel2" << hd << QRect(32, 32, 1530, 885);
     QTest::newRow("Boshlang'ich nahw b011, 1920") << "Form7" << "b011" << hd << QRect(1114, 931, 30, 30);
     QTest::newRow("Boshlang'ich nahw back, 1920") << "Form7" << "Qaytish" << hd << QRect(94, 997, 28, 41);
     QTest::newRow("Boshlang'ich nahw exit, 1920") << "Form7" << "Chiqish" << hd << QRect(1783, 999, 28, 35);
+    // clang-format on
 }
 
 void TestFrame::controlStandsWhereTheRulesPutIt()
@@ -142,12 +154,15 @@ void TestFrame::frameInvariantsHoldOnEveryScreen_data()
     QTest::addColumn<QString>("background");
     QTest::addColumn<QSize>("display");
     const QList<QSize> sizes = {{1024, 768}, {1920, 1080}, {1366, 768}, {640, 480}};
-    const std::tuple<const char*, const char*, const char*> screens[] = {
-        {"Form3", "Panel2", "Image1"}, {"Form4", "Panel1", "Back"}, {"Form5", "Panel01", "Image1"},
-        {"Form6", "Panel1", "Image1"}, {"Form7", "Panel1", "Image1"}};
+    const std::tuple<const char*, const char*, const char*> screens[] = {{"Form3", "Panel2", "Image1"},
+                                                                         {"Form4", "Panel1", "Back"},
+                                                                         {"Form5", "Panel01", "Image1"},
+                                                                         {"Form6", "Panel1", "Image1"},
+                                                                         {"Form7", "Panel1", "Image1"}};
     for (const auto& [screen, bar, background] : screens) {
         for (const QSize& size : sizes)
-            QTest::addRow("%s %dx%d", screen, size.width(), size.height()) << screen << bar << background << size;
+            QTest::addRow("%s %dx%d", screen, size.width(), size.height())
+                << screen << bar << background << size;
     }
 }
 
@@ -179,7 +194,8 @@ void TestFrame::panelsLieAbovePicturesAndButtons()
     QCoreApplication::processEvents();
     const QWidget* under = screen.childAt(100, 768 - 165); // the bar's first row of pixels, over Panel2
     QVERIFY(under);
-    QVERIFY2(under->objectName() == "Image11" || under->objectName() == "Panel1", qPrintable(under->objectName()));
+    QVERIFY2(under->objectName() == "Image11" || under->objectName() == "Panel1",
+             qPrintable(under->objectName()));
     // And a content panel lies above the background picture.
     QCOMPARE(screen.childAt(200, 200)->objectName(), QStringLiteral("Image9"));
     screen.hide();

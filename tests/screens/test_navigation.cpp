@@ -17,7 +17,6 @@
 using namespace saboq;
 using namespace saboq::test;
 
-
 // Start-up, the splash and every change of screen, on the real screens.
 class TestNavigation final : public QObject
 {
@@ -103,7 +102,8 @@ void TestNavigation::splash_playsItsClipAndGivesWayToMenu()
     QCOMPARE(splash.player().state(), ClipPlayer::State::Sounding);
     QVERIFY(splash.timer().isActive());
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_program->visibleScreens(), QStringList{"Form2"}, TForm1::kSplashMilliseconds + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->visibleScreens(), QStringList{"Form2"},
+                              TForm1::kSplashMilliseconds + 2000);
     QVERIFY(!splash.timer().isActive());
     QVERIFY(m_program->errors.messages().isEmpty());
 }
@@ -114,13 +114,15 @@ void TestNavigation::splash_withoutClipReportsOnceAndStillGivesWay()
     m_program->create();
     auto& splash = m_program->screen<TForm1>("Form1");
     m_program->shell.showScreen(splash);
-    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
+    QCOMPARE(m_program->errors.messages(),
+             QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
     QCOMPARE(splash.player().state(), ClipPlayer::State::Closed);
     // Focus coming back to the splash, as after the error box is dismissed, is no new activation.
     splash.activateWindow();
     QCoreApplication::processEvents();
     QCOMPARE(m_program->errors.messages().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_program->visibleScreens(), QStringList{"Form2"}, TForm1::kSplashMilliseconds + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->visibleScreens(), QStringList{"Form2"},
+                              TForm1::kSplashMilliseconds + 2000);
 }
 
 void TestNavigation::splash_secondActivationRestartsClipButNotTimer()
@@ -147,11 +149,13 @@ void TestNavigation::menuAndBackButtons_keepExactlyOneScreenVisible_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("course");
+    // clang-format off
     QTest::newRow("Ikkinchi muallim") << "SpeedButton2" << "Form3";
     QTest::newRow("Tajwid") << "SpeedButton4" << "Form4";
     QTest::newRow("O'qish asoslari") << "SpeedButton8" << "Form5";
     QTest::newRow("Tolibning qanoti") << "SpeedButton3" << "Form6";
     QTest::newRow("Boshlang'ich nahw") << "SpeedButton5" << "Form7";
+    // clang-format on
 }
 
 void TestNavigation::menuAndBackButtons_keepExactlyOneScreenVisible()
@@ -202,12 +206,14 @@ void TestNavigation::exitButtons_endTheEventLoopWithCodeZero_data()
 {
     QTest::addColumn<QString>("course");
     QTest::addColumn<QString>("exit");
+    // clang-format off
     QTest::newRow("menu") << "Form2" << "SpeedButton1";
     QTest::newRow("primer") << "Form3" << "SpeedButton2";
     QTest::newRow("Tajwid") << "Form4" << "Chiqish";
     QTest::newRow("reading basics") << "Form5" << "Chiqish";
     QTest::newRow("Tolibning qanoti") << "Form6" << "Chiqish";
     QTest::newRow("Boshlang'ich nahw") << "Form7" << "Chiqish";
+    // clang-format on
 }
 
 void TestNavigation::exitButtons_endTheEventLoopWithCodeZero()

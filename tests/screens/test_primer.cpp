@@ -235,7 +235,8 @@ void TestPrimer::missingClip_reportsOnceAndNextHotspotPlays()
     clickHotspot(1, layer.placedRegion(4).center()); // 01.1/02
     QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);
     clickHotspot(1, {285, 170}); // 01.1/07, missing
-    QCOMPARE(m_program->errors.messages(), QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
+    QCOMPARE(m_program->errors.messages(),
+             QStringList{withFullStop(*m_program->audio.errorText(AudioResult::FileNotFound))});
     QCOMPARE(primer().player().state(), ClipPlayer::State::Closed);
     clickHotspot(1, layer.placedRegion(4).center());
     QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);
@@ -282,7 +283,8 @@ void TestPrimer::outline_onlyOnTheHotspotUnderThePointer()
     QCOMPARE(layer.hoveredPosition(), 7);
     const QImage shot = primer().pagePanel(1).grab().toImage();
     const QRect seven = layer.placedRegion(7), one = layer.placedRegion(1);
-    QVERIFY2(shot.pixelColor(seven.topLeft()).lightness() > 200, "the outline of the hotspot under the pointer");
+    QVERIFY2(shot.pixelColor(seven.topLeft()).lightness() > 200,
+             "the outline of the hotspot under the pointer");
     QVERIFY2(shot.pixelColor(one.left(), one.top() + 10).lightness() < 60, "no outline on the one beneath");
     QTest::mouseMove(&layer, {5, 260});
     QCOMPARE(layer.hoveredPosition(), 0);
@@ -319,7 +321,8 @@ void TestPrimer::loudspeakers_areRaisedButtonsThatPlay()
     }
     QVERIFY(primer().hotspots(62).hotspots().isEmpty());
     // Clip 01 of folder 17.3 stands at 267, 12.
-    auto it = std::find_if(speakers.begin(), speakers.end(), [](FlatButton* b) { return b->pos() == QPoint(267, 12); });
+    auto it = std::find_if(speakers.begin(), speakers.end(),
+                           [](FlatButton* b) { return b->pos() == QPoint(267, 12); });
     QVERIFY(it != speakers.end());
     click(*it);
     QCOMPARE(primer().player().fileName(), QStringLiteral("Muallim(sound)\\17.3\\17.3.01.mp3"));
@@ -364,9 +367,11 @@ void TestPrimer::brokenFolderGeometry_stopsStartUp()
         QFAIL("start-up went on");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), QStringLiteral("HotspotError"));
-        const QString box = startupFailureText(e.kind(), QStringLiteral("Saboq"), e.codeAddress(), e.message());
-        QVERIFY2(box.endsWith(QStringLiteral("\nImages/Muallim/hotspots.tsv, line 8: page 01.1, row 3, place 1 "
-                                             "(hotspot 7) plays 01.1/08; the reading order needs 01.1/07 there.\n")),
+        const QString box =
+            startupFailureText(e.kind(), QStringLiteral("Saboq"), e.codeAddress(), e.message());
+        QVERIFY2(box.endsWith(
+                     QStringLiteral("\nImages/Muallim/hotspots.tsv, line 8: page 01.1, row 3, place 1 "
+                                    "(hotspot 7) plays 01.1/08; the reading order needs 01.1/07 there.\n")),
                  qPrintable(box));
     }
 }

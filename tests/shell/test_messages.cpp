@@ -24,6 +24,7 @@ void TestMessages::fullStopRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("letter") << "No MCI device open" << "No MCI device open.";
     QTest::newRow("full stop") << "Done." << "Done.";
     QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
@@ -35,6 +36,7 @@ void TestMessages::fullStopRule_data()
     QTest::newRow("digit") << "JPEG error #53" << "JPEG error #53.";
     QTest::newRow("non-ASCII letter") << QString::fromUtf8("Xato: o‘") << QString::fromUtf8("Xato: o‘.");
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TestMessages::fullStopRule()
@@ -48,10 +50,12 @@ void TestMessages::applicationTitle_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
+    // clang-format off
     QTest::newRow("ours") << "Saboq" << "Saboq";
     QTest::newRow("capitals with extension") << "COURSES.EXE" << "Courses";
     QTest::newRow("several full stops") << "aBC.tar.gz" << "abc";
     QTest::newRow("leading full stop") << ".hidden" << "";
+    // clang-format on
 }
 
 void TestMessages::applicationTitle()
@@ -65,14 +69,20 @@ void TestMessages::startupFailureText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("adds a full stop") << "The sound file was not found"
                                       << "Exception ClipError in module Saboq at 0001ABCD.\n"
+                                         // clang-format on
                                          "The sound file was not found.\n";
+    // clang-format off
     QTest::newRow("keeps its own") << "The sound file was not found."
                                    << "Exception ClipError in module Saboq at 0001ABCD.\n"
+                                      // clang-format on
                                       "The sound file was not found.\n";
+    // clang-format off
     QTest::newRow("adds one after a parenthesis") << "Failed (x)"
                                                   << "Exception ClipError in module Saboq at 0001ABCD.\nFailed (x).\n";
+    // clang-format on
 }
 
 void TestMessages::startupFailureText()

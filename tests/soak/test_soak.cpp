@@ -70,7 +70,6 @@ constexpr double kRestAllowanceSeconds = 600;
 // Figures are taken this often in the random phase.
 constexpr qint64 kSampleEvery = 5000;
 
-
 struct Bounds
 {
     qint64 events = kDefaultEvents;
@@ -266,8 +265,11 @@ QWidget* Soak::control(const QString& screen, const QString& name) const
 void Soak::classifyControls()
 {
     for (const auto& [button, course] : kMenuCourses) {
-        m_targets.insert(control("Form2", button), {Kind::Course, QStringLiteral("%1 (to %2)").arg(button, course),
-                                                    QString::fromLatin1(course), 0, {}});
+        m_targets.insert(control("Form2", button), {Kind::Course,
+                                                    QStringLiteral("%1 (to %2)").arg(button, course),
+                                                    QString::fromLatin1(course),
+                                                    0,
+                                                    {}});
     }
     const QString menuExit = QString::fromLatin1(kMenuExitButton);
     m_targets.insert(control("Form2", menuExit), {Kind::Exit, menuExit + " (exit)", {}, 0, {}});

@@ -92,7 +92,6 @@ struct Recording
     }
 };
 
-
 // Lets the output play for the given time, as counted in frames handed to the device rather than
 // by the clock: on a loaded machine the audio thread may lag, and the recording would be shorter
 // than the checks after this expect. Before the output is open, it only waits.
@@ -138,7 +137,8 @@ inline Recording recordingOf(const QByteArray& bytes,
 }
 
 // Reads what SDL's disk driver wrote to path in the given output format.
-inline Recording readRecording(const QString& path, const std::optional<SdlAudioService::OutputFormat>& format)
+inline Recording readRecording(const QString& path,
+                               const std::optional<SdlAudioService::OutputFormat>& format)
 {
     QFile file(path);
     if (!format || !file.open(QIODevice::ReadOnly))

@@ -21,8 +21,8 @@ public:
     // A failing close keeps its promise to silence the clip (the clip is then released by the next
     // close of it), or leaves the clip sounding, as a broken driver would.
     bool failedCloseSilences = false;
-    QStringList requests;      // "open 3", "play 3", "close 3", "close 3 failed"
-    std::set<ClipHandle> held; // silenced by a failed close, not yet closed again
+    QStringList requests;           // "open 3", "play 3", "close 3", "close 3 failed"
+    std::set<ClipHandle> held;      // silenced by a failed close, not yet closed again
     std::vector<ClipHandle> closed; // the closes that did not fail, in order
 
     OpenResult openElement(const QString& path) override

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <vector>
 

@@ -29,7 +29,6 @@ constexpr int kLargestArea = kLargest.width() * kLargest.height();
 // How far the overlap tuning may move a hotspot from where the rows put it.
 constexpr int kMaxShift = 6;
 
-
 // Page 14.4's two phrases a row: widths right to left.
 constexpr int kWideRows[4][2] = {{226, 204}, {188, 214}, {207, 179}, {220, 210}};
 

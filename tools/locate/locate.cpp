@@ -16,7 +16,6 @@
 #include "shell/shell.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <memory>
 

@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cstdio>
 
 namespace {
@@ -101,16 +100,18 @@ QImage drawPage(const PageRecord& page, const QList<Hotspot>& hotspots, const QH
             // The item read by a loudspeaker stands beside it, up to the next loudspeaker of its line.
             double limit = kPageSize.width() - 12;
             for (const Hotspot& other : hotspots) {
-                if (other.kind == HotspotKind::Loudspeaker && std::abs(other.region.top() - h.region.top()) < 20 &&
+                if (other.kind == HotspotKind::Loudspeaker &&
+                    std::abs(other.region.top() - h.region.top()) < 20 &&
                     other.region.left() > h.region.left())
                     limit = std::min(limit, onPicture(other.region).left() - 8);
             }
             const QRectF line(box.right() + 8, box.center().y() - 24, limit - box.right() - 8, 48);
-            drawFitted(painter, line, items.value(h.clip), arabicFamily, 30, Qt::AlignRight | Qt::AlignVCenter);
+            drawFitted(painter, line, items.value(h.clip), arabicFamily, 30,
+                       Qt::AlignRight | Qt::AlignVCenter);
             continue;
         }
-        drawFitted(painter, box, items.value(h.clip, QStringLiteral("؟")), arabicFamily, int(box.height() * 0.62),
-                   Qt::AlignCenter);
+        drawFitted(painter, box, items.value(h.clip, QStringLiteral("؟")), arabicFamily,
+                   int(box.height() * 0.62), Qt::AlignCenter);
     }
     return image;
 }

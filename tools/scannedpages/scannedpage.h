@@ -91,7 +91,9 @@ namespace saboq::scanned {
 // lay it out, most of each word's ink still under its own hotspot: the first row's leftmost word
 // straddles its hotspot's right edge and the middle one sits where the second and third hotspots overlap,
 // so clicks on their middles play the neighbours' clips; the second row's last (leftmost) word lies
-// past its hotspot's left edge, where a click on its middle plays nothing. truth holds where the print was set.
-ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const QHash<QString, QString>& items);
+// past its hotspot's left edge, where a click on its middle plays nothing. truth holds where the print was
+// set.
+ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012,
+                                       const QHash<QString, QString>& items);
 
 } // namespace saboq::scanned

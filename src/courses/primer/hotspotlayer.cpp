@@ -11,7 +11,8 @@
 
 namespace saboq {
 
-HotspotLayer::HotspotLayer(QList<Hotspot> hotspots, QWidget* parent) : QWidget(parent), m_hotspots(std::move(hotspots))
+HotspotLayer::HotspotLayer(QList<Hotspot> hotspots, QWidget* parent)
+    : QWidget(parent), m_hotspots(std::move(hotspots))
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);

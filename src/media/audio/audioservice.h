@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -77,8 +76,8 @@ public:
     // Opens the file at path (backslashes are separators; relative paths resolve against the
     // current directory). The device is chosen from the extension. The clip is silent, at its start.
     virtual OpenResult openElement(const QString& path) = 0;
-    // The service's text for a result, or nothing when it has none (Ok, or a value it does not know). Texts of open errors may name
-    // the file of the latest open.
+    // The service's text for a result, or nothing when it has none (Ok, or a value it does not know). Texts
+    // of open errors may name the file of the latest open.
     virtual std::optional<QString> errorText(AudioResult result) const = 0;
     virtual std::int64_t status(ClipHandle handle, StatusItem item) = 0;
     virtual AudioResult seekToStart(ClipHandle handle) = 0;

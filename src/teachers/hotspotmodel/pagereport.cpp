@@ -14,11 +14,11 @@ PageReport reportPage(const QString& pageId, const QStringList& notes,
         report.text = QStringLiteral("%1-sahifani tuzatish kerak:\n• %2").arg(pageId, notes.join(u"\n• "));
         break;
     case PageState::DoesNotFit:
-        report.text =
-            QStringLiteral("%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
-                           "Rasmda: uzuq qizil ramka — ustida joy yo'q yoki bosilganda boshqa ovoz chiqadigan "
-                           "yozuv; qalin qizil ramka — ostida yozuv yo'q yoki ikki yozuv ustidagi joy.")
-                .arg(pageId, verdict->problems.join(u"\n• "));
+        report.text = QStringLiteral(
+                          "%1-sahifa qoidaga mos, lekin joylar rasmdagi yozuvlar ustida emas:\n• %2\n\n"
+                          "Rasmda: uzuq qizil ramka — ustida joy yo'q yoki bosilganda boshqa ovoz chiqadigan "
+                          "yozuv; qalin qizil ramka — ostida yozuv yo'q yoki ikki yozuv ustidagi joy.")
+                          .arg(pageId, verdict->problems.join(u"\n• "));
         break;
     case PageState::NoPicture:
         report.text =

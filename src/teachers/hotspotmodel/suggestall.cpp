@@ -93,7 +93,8 @@ SuggestAllSummary summarizeSuggestAll(const SuggestAllReport& report)
                                  : text.arg(pageIds.size()) + QStringLiteral(": ") +
                                        pageIds.join(QStringLiteral(", ")) + u'.';
     };
-    const QString counted = QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
+    const QString counted =
+        QStringLiteral("%1 ta sahifa rasmidan taklif qilindi.").arg(report.suggested.size());
     QStringList lines;
     lines << named(QStringLiteral("%1 ta sahifa rasmidan taklif qilindi"), report.suggested);
     if (!report.handChanged.isEmpty())
@@ -106,8 +107,7 @@ SuggestAllSummary summarizeSuggestAll(const SuggestAllReport& report)
         summary.statusLine = counted;
     } else {
         summary.statusLine =
-            counted +
-            QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(summary.failed.size());
+            counted + QStringLiteral(" %1 ta sahifa qo'lda tuzatilishi kerak.").arg(summary.failed.size());
         lines << QStringLiteral("%1 ta sahifani taklif qilib bo'lmadi; ular o'zgarmadi. Ulardan tayyor "
                                 "bo'lmaganlari ro'yxatda «taklif chiqmadi» deb belgilandi: ularni qo'lda "
                                 "tuzating.")

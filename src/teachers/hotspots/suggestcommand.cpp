@@ -115,7 +115,8 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
         err << "Foydalanish: saboq-hotspots suggest --write [--all] PAPKA [SAHIFA...]\n"
                "             saboq-hotspots suggest PAPKA [SAHIFA...] > boshqa-joy.tsv\n"
                "  --write  taklifni papkaning o'z jadvaliga (Images/Muallim/hotspots.tsv) yozadi. Sahifa\n"
-               "           nomlanmasa, qo'lda o'zgartirilgan va rasmiga allaqachon mos sahifalarga tegmaydi.\n"
+               "           nomlanmasa, qo'lda o'zgartirilgan va rasmiga allaqachon mos sahifalarga "
+               "tegmaydi.\n"
                "  --all    --write bilan: rasmiga allaqachon mos sahifalarni ham qayta taklif qiladi\n"
                "           (qo'lda o'zgartirilgan sahifalar baribir faqat nomlansa taklif qilinadi).\n";
         return args.isEmpty() ? 2 : 0;
@@ -221,8 +222,9 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
     }
     if (!filled.isEmpty())
         err << (own->read.table.hotspots().isEmpty()
-                    ? QStringLiteral("%1 da o'qiladigan satr yo'q: taklif qilinmagan sahifalar dasturning ichki "
-                                     "jadvalidan olindi.\n")
+                    ? QStringLiteral(
+                          "%1 da o'qiladigan satr yo'q: taklif qilinmagan sahifalar dasturning ichki "
+                          "jadvalidan olindi.\n")
                           .arg(shown(own->path))
                     : QStringLiteral("%1 da %2 ta sahifaning o'qiladigan satri yo'q, ular dasturning ichki "
                                      "jadvalidan olindi: %3.\n")
