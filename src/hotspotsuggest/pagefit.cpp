@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pagefit.h"
 
+#include "hotspotsuggest/disjointsets.h"
+#include "hotspotsuggest/median.h"
+#include "hotspotsuggest/pagefitsteps.h"
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/pageprint.h"
 #include "hotspotsuggest/suggest.h"
@@ -12,7 +15,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <numeric>
 #include <vector>
 
@@ -25,13 +27,7 @@ using suggest::PageInk;
 
 constexpr int kPx = PageInk::kPixelsPerUnit;
 
-// Letters with their dots and marks, in the straightened page's working pixels.
-struct Group
-{
-    QRectF box;  // with its marks
-    QRectF core; // the letter alone, which tells the lines apart
-    int area = 0;
-};
+using Group = detail::PrintGroupF;
 
 double gap(double lowEnd, double highStart)
 {
@@ -59,48 +55,13 @@ QList<Group> printGroups(const QList<InkBlob>& blobs, int height, QList<InkBlob>
     return groups;
 }
 
-// A hotspot's region as a rectangle of the straightened page: its centre turned with the print, its
-// size kept, as the suggestion places it.
-QRectF straightened(const PageInk& ink, const QRect& region)
-{
-    const double a = ink.tiltDegrees * std::numbers::pi / 180.0;
-    const QPointF c(PageInk::kWorkingSize.width() / 2.0, PageInk::kWorkingSize.height() / 2.0);
-    // The picture view fills the panel inside its one-unit border.
-    const QPointF shown((region.x() + region.width() / 2.0 - 1) * kPx,
-                        (region.y() + region.height() / 2.0 - 1) * kPx);
-    const double dx = shown.x() - c.x(), dy = shown.y() - c.y();
-    const QPointF centre(c.x() + std::cos(a) * dx - std::sin(a) * dy,
-                         c.y() + std::sin(a) * dx + std::cos(a) * dy);
-    const QSizeF size(region.width() * kPx, region.height() * kPx);
-    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
-}
-
 // A straightened working rectangle back in the page panel's design coordinates.
 QRect designRegion(const PageInk& ink, const QRectF& box)
 {
-    const QPointF centre = ink.unstraightened(box.center());
-    const double w = box.width() / kPx, h = box.height() / kPx;
-    const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
-    return QRect(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), std::max(1, int(std::lround(w))),
-                 std::max(1, int(std::lround(h))));
+    const QRectF r = ink.designRect(box);
+    return QRect(int(std::lround(r.left())), int(std::lround(r.top())),
+                 std::max(1, int(std::lround(r.width()))), std::max(1, int(std::lround(r.height()))));
 }
-
-// Disjoint sets over indices, for joining groups into items.
-class Sets final
-{
-public:
-    explicit Sets(qsizetype n) : m_parent(std::size_t(n)) { std::iota(m_parent.begin(), m_parent.end(), 0); }
-    int find(int i)
-    {
-        while (m_parent[std::size_t(i)] != i)
-            i = m_parent[std::size_t(i)] = m_parent[std::size_t(m_parent[std::size_t(i)])];
-        return i;
-    }
-    void join(int a, int b) { m_parent[std::size_t(find(a))] = find(b); }
-
-private:
-    std::vector<int> m_parent;
-};
 
 bool sameLine(const Group& a, const Group& b)
 {
@@ -112,7 +73,7 @@ bool sameLine(const Group& a, const Group& b)
 QList<QList<int>> joinItems(const QList<Group>& groups, const QList<int>& members, double maxGap,
                             bool sameLineOnly = true)
 {
-    Sets sets(groups.size());
+    suggest::DisjointSets sets(groups.size());
     for (qsizetype i = 0; i < members.size(); ++i) {
         for (qsizetype j = i + 1; j < members.size(); ++j) {
             const Group& a = groups[members[i]];
@@ -153,14 +114,6 @@ Item itemOf(const QList<Group>& groups, const QList<int>& members)
     return item;
 }
 
-int median(std::vector<int> values)
-{
-    if (values.empty())
-        return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // A page number or a lesson's name under the print: near the page's foot, and not beside any hotspot
 // for more than half its height.
 bool isFooter(const QRectF& box, const std::vector<QRectF>& regions)
@@ -198,145 +151,16 @@ bool isOrnament(const Item& item, const QList<Group>& groups, int height)
 void judgeItems(const PageInk& ink, const QList<Group>& groups, const QList<InkBlob>& print, int height,
                 const QList<Hotspot>& hotspots, PageFit& fit)
 {
-    std::vector<QRectF> regions;
-    for (const Hotspot& h : hotspots)
-        regions.push_back(straightened(ink, h.region));
-
-    // Every letter belongs to the hotspot that holds most of it; between hotspots that hold it alike,
-    // to the one whose middle is nearest, as the print was set under its own hotspot.
-    QList<int> owner(groups.size(), -1);
-    std::vector<double> under(regions.size(), 0.0); // ink under each hotspot, whoever owns it
-    for (qsizetype g = 0; g < groups.size(); ++g) {
-        const QRectF& box = groups[g].core; // the letter decides, not its marks
-        const double whole = std::max(area(box), 1.0);
-        std::vector<double> share(regions.size());
-        double best = 0;
-        for (std::size_t k = 0; k < regions.size(); ++k) {
-            share[k] = area(box.intersected(regions[k])) / whole;
-            best = std::max(best, share[k]);
-        }
-        if (best < 0.5)
-            continue;
-        double nearest = 1e18;
-        for (std::size_t k = 0; k < regions.size(); ++k) {
-            if (share[k] < best - 0.15)
-                continue;
-            const QPointF d = regions[k].center() - box.center();
-            const double distance = std::hypot(d.x() / std::max(regions[k].width(), 1.0),
-                                               d.y() / std::max(regions[k].height(), 1.0));
-            if (distance < nearest)
-                nearest = distance, owner[g] = int(k);
-        }
-    }
-
-    // Any print under a hotspot counts, a small letter taken for another's mark (ه beside ق) too.
-    for (const InkBlob& b : print) {
-        const QRectF box(b.box);
-        for (std::size_t k = 0; k < regions.size(); ++k)
-            under[k] += b.area * area(box.intersected(regions[k])) / std::max(area(box), 1.0);
-    }
-    std::vector<int> letterAreas;
-    for (const Group& g : groups)
-        letterAreas.push_back(g.area);
-    // A page without print still has a letter's worth of ink to measure against.
-    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
-
-    QList<int> all(groups.size());
-    std::iota(all.begin(), all.end(), 0);
-    QList<Item> items;
-    for (const QList<int>& members : joinItems(groups, all, height * 0.6))
-        items.append(itemOf(groups, members));
-
-    for (const Item& item : items) {
-        // Crumbs that passed for letters are no item.
-        if (item.area * 3 < typical || std::max(item.box.width(), item.box.height()) * 20 < height * 9)
-            continue;
-        int reached = 0;
-        for (int g : item.groups)
-            if (owner[g] >= 0)
-                reached += groups[g].area;
-        if (reached * 2 < item.area && !isFooter(item.box, regions) && !isOrnament(item, groups, height)) {
-            ++fit.itemsWithoutHotspot;
-            fit.itemsWithoutHotspotRegions.append(designRegion(ink, item.box));
-        }
-    }
-
-    // A hotspot lies over two items when its own ink is parted by a gap as wide as those that part
-    // the line's hotspots from each other: spaces inside an item ("بَ تَ") are narrower.
-    std::vector<double> between;
-    QHash<int, std::vector<double>> betweenOfLine;
-    QList<int> lineOf(groups.size(), -1);
-    {
-        Sets lines(groups.size());
-        for (qsizetype i = 0; i < groups.size(); ++i)
-            for (qsizetype j = i + 1; j < groups.size(); ++j)
-                if (sameLine(groups[i], groups[j]))
-                    lines.join(int(i), int(j));
-        for (qsizetype i = 0; i < groups.size(); ++i)
-            lineOf[i] = lines.find(int(i));
-    }
-    QHash<int, QList<int>> members;
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        if (owner[i] >= 0)
-            members[lineOf[i]].append(int(i));
-    struct Gap
-    {
-        int line, hotspot;
-        double width;
-    };
-    std::vector<Gap> inside;
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        QList<int>& line = it.value();
-        std::sort(line.begin(), line.end(),
-                  [&](int a, int b) { return groups[a].box.left() < groups[b].box.left(); });
-        double right = groups[line.first()].box.right();
-        for (qsizetype i = 1; i < line.size(); ++i) {
-            const Group& next = groups[line[i]];
-            const double width = gap(right, next.box.left());
-            const int before = owner[line[i - 1]], after = owner[line[i]];
-            if (before != after)
-                betweenOfLine[it.key()].push_back(width), between.push_back(width);
-            else if (width > 0)
-                inside.push_back({it.key(), before, width});
-            right = std::max(right, next.box.right());
-        }
-    }
-    auto medianOf = [](std::vector<double> v) {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    const double pageBetween = medianOf(between);
-    QSet<int> overTwo;
-    // Letters of two lines of print under one hotspot.
-    QHash<int, QList<int>> ownedLetters;
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        if (owner[i] >= 0 && groups[i].area * 4 >= typical * 3 && groups[i].core.height() * 5 >= height * 3)
-            ownedLetters[owner[i]].append(int(i));
-    for (auto it = ownedLetters.cbegin(); it != ownedLetters.cend(); ++it) {
-        for (int a : it.value())
-            for (int b : it.value())
-                if (lineOf[a] != lineOf[b] && groups[b].core.top() - groups[a].core.bottom() >= height * 0.5)
-                    overTwo.insert(it.key());
-    }
-    for (const Gap& g : inside) {
-        const auto line = betweenOfLine.constFind(g.line);
-        const double usual =
-            line != betweenOfLine.cend() && line->size() >= 2 ? medianOf(*line) : pageBetween;
-        if (g.width >= height * 0.5 && g.width * 10 >= usual * 9)
-            overTwo.insert(g.hotspot);
-    }
-    for (std::size_t k = 0; k < regions.size(); ++k) {
-        const bool owns = std::find(owner.begin(), owner.end(), int(k)) != owner.end();
-        if (overTwo.contains(int(k))) {
-            ++fit.hotspotsOverTwoItems;
-            fit.hotspotsOverTwoItemsPositions.append(hotspots[qsizetype(k)].position);
-        } else if (!owns && under[k] * 10 < typical) {
-            ++fit.hotspotsWithoutPrint;
-            fit.hotspotsWithoutPrintPositions.append(hotspots[qsizetype(k)].position);
-        }
-    }
+    using namespace detail;
+    const std::vector<QRectF> regions = straightenedRegions(ink, hotspots);
+    const QList<int> owner = letterOwners(groups, regions);
+    const std::vector<double> under = inkUnder(print, regions);
+    const int typical = typicalLetterArea(groups);
+    markItemsWithoutHotspot(ink, groups, owner, regions, height, typical, fit);
+    const QList<int> lineOf = printLinesOf(groups);
+    QSet<int> overTwo = hotspotsOverTwoLines(groups, owner, lineOf, height, typical);
+    overTwo.unite(hotspotsOverWideGaps(groups, owner, lineOf, height));
+    markHotspots(hotspots, owner, overTwo, under, typical, fit);
 }
 
 // Page 16.3: every verse should have a loudspeaker at its left end, which is where it ends, and
@@ -344,9 +168,7 @@ void judgeItems(const PageInk& ink, const QList<Group>& groups, const QList<InkB
 void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, const QList<Hotspot>& speakers,
                  PageFit& fit)
 {
-    std::vector<QRectF> regions;
-    for (const Hotspot& h : speakers)
-        regions.push_back(straightened(ink, h.region));
+    const std::vector<QRectF> regions = detail::straightenedRegions(ink, speakers);
     // A verse's letter belongs to the nearest loudspeaker on its left in its line.
     std::vector<QList<int>> verseOf(regions.size());
     QList<int> alone;
@@ -367,10 +189,7 @@ void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, con
         else
             verseOf[std::size_t(best)].append(int(g));
     }
-    std::vector<int> letterAreas;
-    for (const Group& g : groups)
-        letterAreas.push_back(g.area);
-    const int typical = std::max(median(letterAreas), kPx * kPx * 40);
+    const int typical = detail::typicalLetterArea(groups);
     // Words of a verse stand closer than this; verses of one line stand apart by a loudspeaker at least.
     double speakerWidth = 0;
     for (const QRectF& r : regions)
@@ -424,6 +243,177 @@ void judgeClicks(const QList<Hotspot>& items, const QList<Hotspot>& hotspots, Pa
 }
 
 } // namespace
+
+namespace detail {
+
+std::vector<QRectF> straightenedRegions(const PageInk& ink, const QList<Hotspot>& hotspots)
+{
+    std::vector<QRectF> regions;
+    for (const Hotspot& h : hotspots)
+        regions.push_back(ink.straightened(h.region));
+    return regions;
+}
+
+QList<int> letterOwners(const QList<Group>& groups, const std::vector<QRectF>& regions)
+{
+    QList<int> owner(groups.size(), -1);
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QRectF& box = groups[g].core; // the letter decides, not its marks
+        const double whole = std::max(area(box), 1.0);
+        std::vector<double> share(regions.size());
+        double best = 0;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            share[k] = area(box.intersected(regions[k])) / whole;
+            best = std::max(best, share[k]);
+        }
+        if (best < 0.5)
+            continue;
+        double nearest = 1e18;
+        for (std::size_t k = 0; k < regions.size(); ++k) {
+            if (share[k] < best - 0.15)
+                continue;
+            const QPointF d = regions[k].center() - box.center();
+            const double distance = std::hypot(d.x() / std::max(regions[k].width(), 1.0),
+                                               d.y() / std::max(regions[k].height(), 1.0));
+            if (distance < nearest)
+                nearest = distance, owner[g] = int(k);
+        }
+    }
+    return owner;
+}
+
+std::vector<double> inkUnder(const QList<InkBlob>& print, const std::vector<QRectF>& regions)
+{
+    // Any print under a hotspot counts, a small letter taken for another's mark (ه beside ق) too.
+    std::vector<double> under(regions.size(), 0.0);
+    for (const InkBlob& b : print) {
+        const QRectF box(b.box);
+        for (std::size_t k = 0; k < regions.size(); ++k)
+            under[k] += b.area * area(box.intersected(regions[k])) / std::max(area(box), 1.0);
+    }
+    return under;
+}
+
+int typicalLetterArea(const QList<Group>& groups)
+{
+    return std::max(suggest::medianArea(groups), kPx * kPx * 40);
+}
+
+void markItemsWithoutHotspot(const PageInk& ink, const QList<Group>& groups, const QList<int>& owner,
+                             const std::vector<QRectF>& regions, int height, int typical, PageFit& fit)
+{
+    QList<int> all(groups.size());
+    std::iota(all.begin(), all.end(), 0);
+    QList<Item> items;
+    for (const QList<int>& members : joinItems(groups, all, height * 0.6))
+        items.append(itemOf(groups, members));
+
+    for (const Item& item : items) {
+        // Crumbs that passed for letters are no item.
+        if (item.area * 3 < typical || std::max(item.box.width(), item.box.height()) * 20 < height * 9)
+            continue;
+        int reached = 0;
+        for (int g : item.groups)
+            if (owner[g] >= 0)
+                reached += groups[g].area;
+        if (reached * 2 < item.area && !isFooter(item.box, regions) && !isOrnament(item, groups, height)) {
+            ++fit.itemsWithoutHotspot;
+            fit.itemsWithoutHotspotRegions.append(designRegion(ink, item.box));
+        }
+    }
+}
+
+QList<int> printLinesOf(const QList<Group>& groups)
+{
+    suggest::DisjointSets lines(groups.size());
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        for (qsizetype j = i + 1; j < groups.size(); ++j)
+            if (sameLine(groups[i], groups[j]))
+                lines.join(int(i), int(j));
+    QList<int> lineOf(groups.size(), -1);
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        lineOf[i] = lines.find(int(i));
+    return lineOf;
+}
+
+QSet<int> hotspotsOverTwoLines(const QList<Group>& groups, const QList<int>& owner, const QList<int>& lineOf,
+                               int height, int typical)
+{
+    QSet<int> overTwo;
+    QHash<int, QList<int>> ownedLetters;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (owner[i] >= 0 && groups[i].area * 4 >= typical * 3 && groups[i].core.height() * 5 >= height * 3)
+            ownedLetters[owner[i]].append(int(i));
+    for (auto it = ownedLetters.cbegin(); it != ownedLetters.cend(); ++it) {
+        for (int a : it.value())
+            for (int b : it.value())
+                if (lineOf[a] != lineOf[b] && groups[b].core.top() - groups[a].core.bottom() >= height * 0.5)
+                    overTwo.insert(it.key());
+    }
+    return overTwo;
+}
+
+QSet<int> hotspotsOverWideGaps(const QList<Group>& groups, const QList<int>& owner, const QList<int>& lineOf,
+                               int height)
+{
+    // A hotspot lies over two items when its own ink is parted by a gap as wide as those that part
+    // the line's hotspots from each other: spaces inside an item ("بَ تَ") are narrower.
+    std::vector<double> between;
+    QHash<int, std::vector<double>> betweenOfLine;
+    QHash<int, QList<int>> members;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (owner[i] >= 0)
+            members[lineOf[i]].append(int(i));
+    struct Gap
+    {
+        int line, hotspot;
+        double width;
+    };
+    std::vector<Gap> inside;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        QList<int>& line = it.value();
+        std::sort(line.begin(), line.end(),
+                  [&](int a, int b) { return groups[a].box.left() < groups[b].box.left(); });
+        double right = groups[line.first()].box.right();
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const Group& next = groups[line[i]];
+            const double width = gap(right, next.box.left());
+            const int before = owner[line[i - 1]], after = owner[line[i]];
+            if (before != after)
+                betweenOfLine[it.key()].push_back(width), between.push_back(width);
+            else if (width > 0)
+                inside.push_back({it.key(), before, width});
+            right = std::max(right, next.box.right());
+        }
+    }
+    const double pageBetween = suggest::upperMedian(between);
+    QSet<int> overTwo;
+    for (const Gap& g : inside) {
+        const auto line = betweenOfLine.constFind(g.line);
+        const double usual =
+            line != betweenOfLine.cend() && line->size() >= 2 ? suggest::upperMedian(*line) : pageBetween;
+        if (g.width >= height * 0.5 && g.width * 10 >= usual * 9)
+            overTwo.insert(g.hotspot);
+    }
+    return overTwo;
+}
+
+void markHotspots(const QList<Hotspot>& hotspots, const QList<int>& owner, const QSet<int>& overTwo,
+                  const std::vector<double>& under, int typical, PageFit& fit)
+{
+    for (std::size_t k = 0; k < under.size(); ++k) {
+        const bool owns = std::find(owner.begin(), owner.end(), int(k)) != owner.end();
+        if (overTwo.contains(int(k))) {
+            ++fit.hotspotsOverTwoItems;
+            fit.hotspotsOverTwoItemsPositions.append(hotspots[qsizetype(k)].position);
+        } else if (!owns && under[k] * 10 < typical) {
+            ++fit.hotspotsWithoutPrint;
+            fit.hotspotsWithoutPrintPositions.append(hotspots[qsizetype(k)].position);
+        }
+    }
+}
+
+} // namespace detail
 
 QStringList PageFit::problemsUz() const
 {

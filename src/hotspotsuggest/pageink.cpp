@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pageink.h"
 
+#include "hotspotsuggest/disjointsets.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -514,21 +516,38 @@ QPointF PageInk::unstraightened(QPointF point) const
     return QPointF(c.x() + std::cos(a) * dx + std::sin(a) * dy, c.y() - std::sin(a) * dx + std::cos(a) * dy);
 }
 
+QRectF PageInk::straightened(const QRect& designRegion) const
+{
+    const double a = tiltDegrees * std::numbers::pi / 180.0;
+    const QPointF c(kWorkingSize.width() / 2.0, kWorkingSize.height() / 2.0);
+    const QPointF shown((designRegion.x() + designRegion.width() / 2.0 - 1) * kPixelsPerUnit,
+                        (designRegion.y() + designRegion.height() / 2.0 - 1) * kPixelsPerUnit);
+    const double dx = shown.x() - c.x(), dy = shown.y() - c.y();
+    const QPointF centre(c.x() + std::cos(a) * dx - std::sin(a) * dy,
+                         c.y() + std::sin(a) * dx + std::cos(a) * dy);
+    const QSizeF size(designRegion.width() * kPixelsPerUnit, designRegion.height() * kPixelsPerUnit);
+    return QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+QPointF PageInk::designPoint(QPointF point) const
+{
+    const QPointF shown = unstraightened(point);
+    return QPointF(1 + shown.x() / kPixelsPerUnit, 1 + shown.y() / kPixelsPerUnit);
+}
+
+QRectF PageInk::designRect(const QRectF& box) const
+{
+    const QPointF centre = designPoint(box.center());
+    const double w = box.width() / kPixelsPerUnit, h = box.height() / kPixelsPerUnit;
+    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+}
+
 PageInk readPageInk(const QImage& picture)
 {
     return readPageInkAt(picture, {1.0}).value(0);
 }
 
 namespace {
-
-int rootOf(std::vector<int>& parent, int label)
-{
-    while (parent[std::size_t(label)] != label) {
-        parent[std::size_t(label)] = parent[std::size_t(parent[std::size_t(label)])];
-        label = parent[std::size_t(label)];
-    }
-    return label;
-}
 
 // The 8-connected blobs of the darkness at or above threshold, by runs: each run joins the runs of
 // the line above that touch it, also at a corner. The root of a blob is always its smallest label,
@@ -538,7 +557,7 @@ std::vector<Run> inkRuns(const Grey& d, const std::vector<uchar>& peaks, int thr
 {
     const int chunks = (d.width + kChunk - 1) / kChunk;
     std::vector<Run> runs;
-    std::vector<int> parent;
+    DisjointSets labels;
     std::size_t above = 0, aboveEnd = 0; // the runs of the line above
     for (int y = 0; y < d.height; ++y) {
         const uchar* line = &d.v[std::size_t(y) * d.width];
@@ -562,28 +581,19 @@ std::vector<Run> inkRuns(const Grey& d, const std::vector<uchar>& peaks, int thr
             // Runs above that end left of x0 - 1 touch neither this run nor any later one.
             while (touching < aboveEnd && runs[touching].x1 < x0 - 1)
                 ++touching;
-            for (std::size_t r = touching; r < aboveEnd && runs[r].x0 <= x1 + 1; ++r) {
-                const int root = rootOf(parent, runs[r].label);
-                if (label < 0) {
-                    label = root;
-                } else if (root != label) {
-                    parent[std::size_t(std::max(root, label))] = std::min(root, label);
-                    label = std::min(root, label);
-                }
-            }
-            if (label < 0) {
-                label = int(parent.size());
-                parent.push_back(label);
-            }
+            for (std::size_t r = touching; r < aboveEnd && runs[r].x0 <= x1 + 1; ++r)
+                label = label < 0 ? labels.find(runs[r].label) : labels.join(label, runs[r].label);
+            if (label < 0)
+                label = labels.add();
             runs.push_back({y, x0, x1, label});
         }
         above = lineStart;
         aboveEnd = runs.size();
     }
-    blobOfLabel.assign(parent.size(), -1);
+    blobOfLabel.assign(std::size_t(labels.size()), -1);
     blobCount = 0;
-    for (std::size_t label = 0; label < parent.size(); ++label) {
-        const int root = rootOf(parent, int(label));
+    for (std::size_t label = 0; label < blobOfLabel.size(); ++label) {
+        const int root = labels.find(int(label));
         blobOfLabel[label] = root == int(label) ? blobCount++ : blobOfLabel[std::size_t(root)];
     }
     for (Run& run : runs)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 namespace saboq::suggest {
@@ -30,6 +31,15 @@ struct PageInk
 
     // A point of the straightened page back on the picture as shown, in working pixels.
     QPointF unstraightened(QPointF point) const;
+
+    // Between the straightened page and the page panel's design units. The picture view fills the
+    // panel inside its one-unit border; a rectangle's centre turns with the print, its size is kept.
+    // A design region as a rectangle of the straightened page.
+    QRectF straightened(const QRect& designRegion) const;
+    // A point of the straightened page in design units, unrounded.
+    QPointF designPoint(QPointF point) const;
+    // A rectangle of the straightened page in design units, unrounded.
+    QRectF designRect(const QRectF& box) const;
 };
 
 // Background by a wide blur of the page's brightest tones, ink as what stands clearly darker than

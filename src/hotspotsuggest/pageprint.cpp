@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pageprint.h"
 
+#include "hotspotsuggest/median.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -70,11 +72,7 @@ QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool drop
     }
     // A cluster of marks, or a mark alone, that is not thin and holds a fair share of a letter's ink
     // is a letter; specks and the frame's crumbs are thin or light.
-    std::vector<int> areas;
-    for (const PrintGroup& g : letters)
-        areas.push_back(g.area);
-    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const int typical = areas[areas.size() / 2];
+    const int typical = medianArea(letters);
     while (!orphans.isEmpty()) {
         QList<InkBlob> cluster{orphans.takeLast()};
         for (qsizetype c = 0; c < cluster.size(); ++c)

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/suggest.h"
 
+#include "hotspotsuggest/median.h"
 #include "hotspotsuggest/pageink.h"
 #include "hotspotsuggest/pageprint.h"
+#include "hotspotsuggest/suggeststeps.h"
 #include "primerdata/builtingeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/readingorder.h"
@@ -28,13 +30,7 @@ constexpr int kMargin = 4 * kPx;     // around an item's ink
 constexpr int kSpeakerGap = 4 * kPx; // between a loudspeaker and the end of its verse
 
 using Group = suggest::PrintGroup;
-
-struct Row
-{
-    QList<Group> groups;
-    QRect box;
-    int area = 0;
-};
+using detail::Row;
 
 QRect united(const QList<Group>& groups)
 {
@@ -133,11 +129,7 @@ QList<Row> printLines(QList<Group> groups, int height)
 QList<Row> fitRows(QList<Row> rows, int wanted)
 {
     while (rows.size() > wanted) {
-        std::vector<int> areas;
-        for (const Row& r : rows)
-            areas.push_back(r.area);
-        std::sort(areas.begin(), areas.end());
-        const int median = areas[areas.size() / 2];
+        const int median = suggest::medianArea(rows);
         const auto lightest = std::min_element(rows.begin(), rows.end(),
                                                [](const Row& a, const Row& b) { return a.area < b.area; });
         if (lightest->area * 5 < median) {
@@ -180,11 +172,7 @@ QList<Row> fitRows(QList<Row> rows, int wanted)
 // The lines not far lighter than the others: a page number or a drawing's edge is left out.
 QList<Row> heavyLines(const QList<Row>& lines)
 {
-    std::vector<int> areas;
-    for (const Row& r : lines)
-        areas.push_back(r.area);
-    std::sort(areas.begin(), areas.end());
-    const int median = areas.empty() ? 0 : areas[areas.size() / 2];
+    const int median = suggest::medianArea(lines);
     QList<Row> kept;
     for (const Row& r : lines)
         if (r.area * 5 >= median)
@@ -196,11 +184,7 @@ QList<Row> heavyLines(const QList<Row>& lines)
 // than a fifth of a typical group's ink), each in the order given.
 std::pair<QList<Group>, QList<Group>> lettersAndCrumbs(const QList<Group>& groups)
 {
-    std::vector<int> areas;
-    for (const Group& g : groups)
-        areas.push_back(g.area);
-    std::sort(areas.begin(), areas.end());
-    const int typical = areas.empty() ? 0 : areas[areas.size() / 2];
+    const int typical = suggest::medianArea(groups);
     QList<Group> letters, crumbs;
     for (const Group& g : groups)
         (g.area * 5 < typical ? crumbs : letters).append(g);
@@ -437,9 +421,7 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
     }
     // A crumb standing alone (a speck, the frame's edge) is no item, while there are pieces to spare.
     if (pieces.size() > wanted) {
-        QList<int> sorted = areas;
-        std::sort(sorted.begin(), sorted.end());
-        const int median = sorted[sorted.size() / 2];
+        const int median = suggest::upperMedian(areas);
         for (qsizetype i = pieces.size() - 1; i >= 0 && pieces.size() > wanted; --i) {
             const int before = i > 0 ? pieces[i].left() - pieces[i - 1].right() : INT_MAX;
             const int after = i + 1 < pieces.size() ? pieces[i + 1].left() - pieces[i].right() : INT_MAX;
@@ -510,12 +492,9 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
 // tilt with its centre.
 QRect designRegion(const PageInk& ink, const QRectF& box)
 {
-    const QPointF centre = ink.unstraightened(box.center());
-    const double w = box.width() / kPx, h = box.height() / kPx;
-    // The picture view fills the panel inside its one-unit border.
-    const double cx = 1 + centre.x() / kPx, cy = 1 + centre.y() / kPx;
-    QRect region(int(std::lround(cx - w / 2)), int(std::lround(cy - h / 2)), int(std::lround(w)),
-                 int(std::lround(h)));
+    const QRectF r = ink.designRect(box);
+    QRect region(int(std::lround(r.left())), int(std::lround(r.top())), int(std::lround(r.width())),
+                 int(std::lround(r.height())));
     if (region.left() < kPagePanelArea.left())
         region.moveLeft(kPagePanelArea.left());
     if (region.right() > kPagePanelArea.right())
@@ -566,8 +545,7 @@ QList<InkBlob> outsideDrawings(const QList<InkBlob>& blobs, const QList<QRect>& 
             areas.push_back(b.area);
     if (areas.empty() || drawings.isEmpty())
         return blobs;
-    std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-    const int typical = areas[areas.size() / 2];
+    const int typical = suggest::upperMedian(std::move(areas));
     QList<QRect> kept;
     for (const QRect& d : drawings) {
         const bool holdsLetter = std::any_of(blobs.begin(), blobs.end(), [&](const InkBlob& b) {
@@ -587,77 +565,110 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
                               const QList<QStringList>& expected, const QList<QRect>& drawings)
 {
     PageSuggestion result;
-    const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const int height = textHeight(ink.blobs);
+    const QList<Group> groups = detail::printOfPage(ink, drawings, height);
+    if (picture.isNull() || ink.blobs.isEmpty())
+        result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
+
+    QList<Row> rows = printLines(groups, height);
+    if (!ink.blobs.isEmpty())
+        rows = detail::rowsOfPage(rows, expected, height, result.problems);
+    rows = fitRows(rows, int(expected.size()));
+    while (rows.size() < expected.size()) // a page without print: bands down the page
+        rows.append(Row{{}, QRect(0, int(rows.size()) * 8, PageInk::kWorkingSize.width(), 4), 0});
+
+    const QList<QList<QRect>> items =
+        detail::itemsOfRows(rows, expected, height, !ink.blobs.isEmpty(), result.problems);
+    result.hotspots = detail::placeHotspots(ink, pageId, rows, items, expected);
+    detail::levelRowTops(pageId, expected, result.hotspots, result.problems);
+    if (result.problems.isEmpty() && hotspotKindOf(pageId) != HotspotKind::Loudspeaker)
+        result.problems = detail::coverageProblems(ink, rows, expected, result.hotspots);
+    return result;
+}
+
+} // namespace
+
+namespace detail {
+
+QList<Group> printOfPage(const PageInk& ink, const QList<QRect>& drawings, int height)
+{
     // What lies within a drawing is part of it, though this reading sees it in strokes.
     QList<Group> groups = suggest::printGroups(outsideDrawings(ink.blobs, drawings, height), height, false);
     dropPageNumber(groups, height);
     if (groups.isEmpty())
         groups.append(
             Group{QRect(QPoint(0, 0), PageInk::kWorkingSize), QRect(QPoint(0, 0), PageInk::kWorkingSize), 1});
-    if (picture.isNull() || ink.blobs.isEmpty())
-        result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
+    return groups;
+}
 
-    QList<Row> rows = printLines(groups, height);
+QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expected, int height,
+                      QStringList& problems)
+{
+    // Three ways to the page's rows: joining the found lines that stand closest, cutting the
+    // projection at its deepest valleys, or parting the letters by the height of their bodies.
+    // The one with the fewest rows that do not cut into the row table's item counts wins, then
+    // the one whose counts are off by least; on a tie, the earlier.
     const int wantedRows = int(expected.size());
-    if (!ink.blobs.isEmpty()) {
-        // Three ways to the page's rows: joining the found lines that stand closest, cutting the
-        // projection at its deepest valleys, or parting the letters by the height of their bodies.
-        // The one with the fewest rows that do not cut into the row table's item counts wins, then
-        // the one whose counts are off by least; on a tie, the earlier.
-        auto misfits = [&](const QList<Row>& candidate) {
-            if (candidate.size() != wantedRows)
-                return INT_MAX;
-            int off = 0;
-            for (int r = 0; r < wantedRows; ++r) {
-                int found = 0;
-                const int wanted = int(expected[r].size());
-                cutLine(candidate[r], wanted, height, found);
-                off += (found != wanted) * 1000 + std::abs(found - wanted);
-            }
-            return off;
-        };
-        const QList<Row> joined = fitRows(rows, wantedRows);
-        const QList<Row> cut = bandsByProfile(rows, wantedRows, height);
-        const QList<Row> clustered = rowsByClusters(rows, wantedRows, height);
-        const int joinedOff = misfits(joined), cutOff = misfits(cut), clusteredOff = misfits(clustered);
-        const int fewest = std::min({joinedOff, cutOff, clusteredOff});
-        // The count of lines as found tells the teacher more, but only where the rows came out wrong;
-        // a line far lighter than the others (a page number, a drawing's edge) is not counted.
-        if (fewest > 0) {
-            const auto found = heavyLines(rows).size();
-            if (found != wantedRows)
-                result.problems << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.")
-                                       .arg(found)
-                                       .arg(wantedRows);
+    auto misfits = [&](const QList<Row>& candidate) {
+        if (candidate.size() != wantedRows)
+            return INT_MAX;
+        int off = 0;
+        for (int r = 0; r < wantedRows; ++r) {
+            int found = 0;
+            const int wanted = int(expected[r].size());
+            cutLine(candidate[r], wanted, height, found);
+            off += (found != wanted) * 1000 + std::abs(found - wanted);
         }
-        rows = joinedOff == fewest ? joined : cutOff == fewest ? cut : clustered;
+        return off;
+    };
+    const QList<Row> joined = fitRows(lines, wantedRows);
+    const QList<Row> cut = bandsByProfile(lines, wantedRows, height);
+    const QList<Row> clustered = rowsByClusters(lines, wantedRows, height);
+    const int joinedOff = misfits(joined), cutOff = misfits(cut), clusteredOff = misfits(clustered);
+    const int fewest = std::min({joinedOff, cutOff, clusteredOff});
+    // The count of lines as found tells the teacher more, but only where the rows came out wrong;
+    // a line far lighter than the others (a page number, a drawing's edge) is not counted.
+    if (fewest > 0) {
+        const auto found = heavyLines(lines).size();
+        if (found != wantedRows)
+            problems
+                << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
     }
-    rows = fitRows(rows, wantedRows);
-    while (rows.size() < wantedRows) // a page without print: bands down the page
-        rows.append(Row{{}, QRect(0, int(rows.size()) * 8, PageInk::kWorkingSize.width(), 4), 0});
+    return joinedOff == fewest ? joined : cutOff == fewest ? cut : clustered;
+}
 
+QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>& expected, int height,
+                                bool hasInk, QStringList& problems)
+{
     QList<QList<QRect>> pieces;
-    for (int r = 0; r < wantedRows; ++r) {
+    for (int r = 0; r < int(expected.size()); ++r) {
         int found = 0;
         const int wanted = int(expected[r].size());
         Row row = rows[r];
         if (row.groups.isEmpty())
             row.groups.append(Group{row.box, row.box, 0});
         pieces.append(cutLine(row, wanted, height, found));
-        if (found != wanted && !ink.blobs.isEmpty())
-            result.problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")
-                                   .arg(r + 1)
-                                   .arg(found)
-                                   .arg(wanted);
+        if (found != wanted && hasInk)
+            problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")
+                            .arg(r + 1)
+                            .arg(found)
+                            .arg(wanted);
     }
+    return pieces;
+}
 
+QList<Hotspot> placeHotspots(const PageInk& ink, QStringView pageId, const QList<Row>& rows,
+                             const QList<QList<QRect>>& items, const QList<QStringList>& expected)
+{
+    const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
+    const int wantedRows = int(expected.size());
     const QSize speakerSize = givenLoudspeakerRegions().value(0).size();
+    QList<Hotspot> hotspots;
     for (int r = 0; r < wantedRows; ++r) {
         const QRect line = rows[r].box;
         const double above = r == 0 ? -1e9 : (rows[r - 1].box.bottom() + line.top()) / 2.0;
         const double below = r + 1 == wantedRows ? 1e9 : (line.bottom() + rows[r + 1].box.top()) / 2.0;
-        const QList<QRect>& row = pieces[r];
+        const QList<QRect>& row = items[r];
         for (qsizetype i = row.size() - 1; i >= 0; --i) { // right to left
             Hotspot h;
             h.page = pageId.toString();
@@ -676,86 +687,89 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
                 const auto [y0, y1] = span(line.top(), line.bottom(), above, below, kMinHeight);
                 h.region = designRegion(ink, QRectF(x0, y0, x1 - x0, y1 - y0));
             }
-            result.hotspots.append(h);
+            hotspots.append(h);
         }
     }
+    for (int i = 0; i < hotspots.size(); ++i)
+        hotspots[i].position = i + 1;
+    return hotspots;
+}
 
-    for (int i = 0; i < result.hotspots.size(); ++i)
-        result.hotspots[i].position = i + 1;
-    // A tilted line's far end stands higher than its near end; one top for the whole line keeps the
-    // reading order's rows as found.
-    if (!checkPageGeometry(pageId, result.hotspots).isEmpty()) {
-        qsizetype at = 0;
-        for (const QStringList& row : expected) {
-            int top = INT_MAX;
-            for (qsizetype i = at; i < at + row.size(); ++i)
-                top = std::min(top, result.hotspots[i].region.top());
-            for (qsizetype i = at; i < at + row.size(); ++i) {
-                QRect& region = result.hotspots[i].region;
-                if (speakers)
-                    region.moveTop(top);
-                else
-                    region.setTop(top);
-            }
-            at += row.size();
+void levelRowTops(QStringView pageId, const QList<QStringList>& expected, QList<Hotspot>& hotspots,
+                  QStringList& problems)
+{
+    if (checkPageGeometry(pageId, hotspots).isEmpty())
+        return;
+    const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
+    qsizetype at = 0;
+    for (const QStringList& row : expected) {
+        int top = INT_MAX;
+        for (qsizetype i = at; i < at + row.size(); ++i)
+            top = std::min(top, hotspots[i].region.top());
+        for (qsizetype i = at; i < at + row.size(); ++i) {
+            QRect& region = hotspots[i].region;
+            if (speakers)
+                region.moveTop(top);
+            else
+                region.setTop(top);
         }
-        if (!checkPageGeometry(pageId, result.hotspots).isEmpty())
-            result.problems << QStringLiteral(
-                "Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
+        at += row.size();
     }
+    if (!checkPageGeometry(pageId, hotspots).isEmpty())
+        problems << QStringLiteral("Qatorlar o'qish tartibida ajralmadi: joylarni qo'lda to'g'rilang.");
+}
+
+QStringList coverageProblems(const PageInk& ink, const QList<Row>& rows, const QList<QStringList>& expected,
+                             const QList<Hotspot>& hotspots)
+{
+    QStringList problems;
     // Every letter of a letter's weight in the rows lies under a region, and every region over one:
     // an item lost, or a region put on a drawing, shows here even where the counts came out right.
-    if (result.problems.isEmpty() && !speakers) {
-        QList<Group> printed;
-        for (const Row& row : rows)
-            printed += row.groups;
-        std::vector<int> areas;
-        for (const Group& g : printed)
-            areas.push_back(g.area);
-        if (areas.empty())
-            areas.push_back(0);
-        std::nth_element(areas.begin(), areas.begin() + areas.size() / 2, areas.end());
-        const int typical = areas[areas.size() / 2];
-        std::vector<bool> used(std::size_t(result.hotspots.size()), false);
-        int uncovered = 0;
-        for (const Group& g : printed) {
-            const QPointF middle = ink.unstraightened(QRectF(g.core).center());
-            const QPoint at(int(std::lround(1 + middle.x() / kPx)), int(std::lround(1 + middle.y() / kPx)));
-            bool covered = false;
-            for (qsizetype i = 0; i < result.hotspots.size(); ++i)
-                if (result.hotspots[i].region.contains(at))
-                    used[std::size_t(i)] = covered = true;
-            // A crumb of a word (a lone alif cut off by a wide space) may be left outside.
-            uncovered += !covered && g.area * 2 >= typical;
-        }
-        const auto empty = std::count(used.begin(), used.end(), false);
-        if (uncovered > 0)
-            result.problems << QStringLiteral("%1 ta yozuv ustida joy yo'q.").arg(uncovered);
-        if (empty > 0)
-            result.problems << QStringLiteral("%1 ta joy ostida yozuv yo'q.").arg(empty);
-        // A row half as tall again as the page's usual row has taken in the print of the next line
-        // (large type whose tails reach down), leaving that line its tails, though every count is right.
-        std::vector<int> heights;
-        qsizetype at = 0;
-        for (const QStringList& row : expected) {
-            int top = INT_MAX, bottom = INT_MIN;
-            for (qsizetype i = at; i < at + row.size(); ++i)
-                top = std::min(top, result.hotspots[i].region.top()),
-                bottom = std::max(bottom, result.hotspots[i].region.bottom());
-            heights.push_back(bottom - top + 1);
-            at += row.size();
-        }
-        std::vector<int> sorted = heights;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        const int usual = sorted[sorted.size() / 2];
-        const auto tallest = std::max_element(heights.begin(), heights.end());
-        if (*tallest * 2 > usual * 3)
-            result.problems << QStringLiteral("%1-qator boshqalaridan ancha baland: unda ikki qatorning "
-                                              "yozuvi bo'lishi mumkin.")
-                                   .arg(tallest - heights.begin() + 1);
+    QList<Group> printed;
+    for (const Row& row : rows)
+        printed += row.groups;
+    const int typical = suggest::medianArea(printed);
+    std::vector<bool> used(std::size_t(hotspots.size()), false);
+    int uncovered = 0;
+    for (const Group& g : printed) {
+        const QPointF middle = ink.designPoint(QRectF(g.core).center());
+        const QPoint at(int(std::lround(middle.x())), int(std::lround(middle.y())));
+        bool covered = false;
+        for (qsizetype i = 0; i < hotspots.size(); ++i)
+            if (hotspots[i].region.contains(at))
+                used[std::size_t(i)] = covered = true;
+        // A crumb of a word (a lone alif cut off by a wide space) may be left outside.
+        uncovered += !covered && g.area * 2 >= typical;
     }
-    return result;
+    const auto empty = std::count(used.begin(), used.end(), false);
+    if (uncovered > 0)
+        problems << QStringLiteral("%1 ta yozuv ustida joy yo'q.").arg(uncovered);
+    if (empty > 0)
+        problems << QStringLiteral("%1 ta joy ostida yozuv yo'q.").arg(empty);
+    // A row half as tall again as the page's usual row has taken in the print of the next line
+    // (large type whose tails reach down), leaving that line its tails, though every count is right.
+    std::vector<int> heights;
+    qsizetype at = 0;
+    for (const QStringList& row : expected) {
+        int top = INT_MAX, bottom = INT_MIN;
+        for (qsizetype i = at; i < at + row.size(); ++i)
+            top = std::min(top, hotspots[i].region.top()),
+            bottom = std::max(bottom, hotspots[i].region.bottom());
+        heights.push_back(bottom - top + 1);
+        at += row.size();
+    }
+    const int usual = suggest::upperMedian(heights);
+    const auto tallest = std::max_element(heights.begin(), heights.end());
+    if (*tallest * 2 > usual * 3)
+        problems << QStringLiteral("%1-qator boshqalaridan ancha baland: unda ikki qatorning "
+                                   "yozuvi bo'lishi mumkin.")
+                        .arg(tallest - heights.begin() + 1);
+    return problems;
 }
+
+} // namespace detail
+
+namespace {
 
 // Whether a reading of the page as heavier (or fainter) print puts every item where the page's own
 // reading does. Heavier print adds faint ink that reading rightly leaves out (a speck beside an

@@ -1,0 +1,55 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The steps of suggesting a page's hotspots from one reading of its ink, for suggest.cpp and its tests.
+
+#include "hotspotsuggest/pageink.h"
+#include "hotspotsuggest/pageprint.h"
+#include "primerdata/hotspottable.h"
+
+#include <QList>
+#include <QRect>
+#include <QStringList>
+#include <QStringView>
+
+namespace saboq::detail {
+
+// A row of print: its letters with their marks, their box and their ink.
+struct Row
+{
+    QList<suggest::PrintGroup> groups;
+    QRect box;
+    int area = 0;
+};
+
+// The print the page's items are looked for in: its letters with their marks, without what lies
+// within a drawing or the page number; a page without print is one group that covers it.
+QList<suggest::PrintGroup> printOfPage(const suggest::PageInk& ink, const QList<QRect>& drawings, int height);
+
+// The print lines brought to the rows the row table expects (one list of clips per row), by the
+// best of three ways to them; problems gets the count of lines found when no way came out right.
+QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expected, int height,
+                      QStringList& problems);
+
+// Each row cut into as many items as the row table gives it, left to right; problems gets each row
+// whose gaps suggest another count, when there is ink to count.
+QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>& expected, int height,
+                                bool hasInk, QStringList& problems);
+
+// A hotspot over each item (a loudspeaker at the end of each verse) in reading order, right to
+// left in each row, with the row table's clips and list positions.
+QList<Hotspot> placeHotspots(const suggest::PageInk& ink, QStringView pageId, const QList<Row>& rows,
+                             const QList<QList<QRect>>& items, const QList<QStringList>& expected);
+
+// Where the page's geometry check refuses the hotspots, gives each row one top (a tilted line's far
+// end stands higher than its near end); problems gets it when the rows still do not part.
+void levelRowTops(QStringView pageId, const QList<QStringList>& expected, QList<Hotspot>& hotspots,
+                  QStringList& problems);
+
+// What the counts do not show on a page of invisible hotspots: letters under no region, regions
+// over no letter, a row that took in the print of the next line.
+QStringList coverageProblems(const suggest::PageInk& ink, const QList<Row>& rows,
+                             const QList<QStringList>& expected, const QList<Hotspot>& hotspots);
+
+} // namespace saboq::detail
