@@ -1,0 +1,106 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/pagefitsteps.h"
+#include "hotspotsuggest/suggeststeps.h"
+
+#include <QTest>
+
+using namespace saboq;
+
+namespace {
+
+// A letter of the straightened page (working pixels, two to a design unit) with its ink.
+suggest::PrintGroup letter(int x, int y, int size, int area)
+{
+    const QRect box(x, y, size, size);
+    return suggest::PrintGroup{box, box, area};
+}
+
+Hotspot hotspotAt(const QRect& region)
+{
+    Hotspot h;
+    h.region = region;
+    return h;
+}
+
+} // namespace
+
+class TestSuggestSteps : public QObject
+{
+    Q_OBJECT
+private slots:
+    void coverage_namesWhatTheCountsMiss_data();
+    void coverage_namesWhatTheCountsMiss();
+    void letterOwner_isTheRegionHoldingMostThenTheNearest_data();
+    void letterOwner_isTheRegionHoldingMostThenTheNearest();
+};
+
+// What whole pages cannot show: on a page read right these problems never come up, so the check
+// that catches a wrong reading is met here on rows and regions made by hand.
+void TestSuggestSteps::coverage_namesWhatTheCountsMiss_data()
+{
+    QTest::addColumn<QList<suggest::PrintGroup>>("letters");
+    QTest::addColumn<QList<QRect>>("regions"); // one row each
+    QTest::addColumn<QStringList>("problems");
+
+    // A letter's middle (20, 20) in working pixels lies at (11, 11) of the panel, inside its border.
+    const QRect overFirst(11, 11, 10, 10), overSecond(41, 11, 10, 10);
+    const auto first = letter(18, 18, 4, 100), second = letter(78, 18, 4, 100);
+    // clang-format off
+    QTest::newRow("every letter under its region") << QList{first, second} << QList{overFirst, overSecond}
+        << QStringList{};
+    QTest::newRow("a region over no letter") << QList{first} << QList{overFirst, overSecond}
+        << QStringList{QStringLiteral("1 ta joy ostida yozuv yo'q.")};
+    QTest::newRow("a letter under no region") << QList{first, second} << QList{overFirst, QRect(61, 11, 10, 10)}
+        << QStringList{QStringLiteral("1 ta yozuv ustida joy yo'q."), QStringLiteral("1 ta joy ostida yozuv yo'q.")};
+    QTest::newRow("a crumb outside every region") << QList{first, letter(78, 18, 4, 40)} << QList{overFirst}
+        << QStringList{};
+    QTest::newRow("a row half as tall again as the others")
+        << QList{first, letter(18, 58, 4, 100), letter(18, 98, 4, 100)}
+        << QList{overFirst, QRect(11, 31, 10, 10), QRect(11, 51, 10, 16)}
+        << QStringList{QStringLiteral("3-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")};
+    // clang-format on
+}
+
+void TestSuggestSteps::coverage_namesWhatTheCountsMiss()
+{
+    QFETCH(QList<suggest::PrintGroup>, letters);
+    QFETCH(QList<QRect>, regions);
+    QFETCH(QStringList, problems);
+    QList<detail::Row> rows{detail::Row{letters, {}, 0}};
+    QList<QStringList> expected;
+    QList<Hotspot> hotspots;
+    for (const QRect& region : regions) {
+        expected.append(QStringList{QStringLiteral("01.1/01")});
+        hotspots.append(hotspotAt(region));
+    }
+    QCOMPARE(detail::coverageProblems(suggest::PageInk{}, rows, expected, hotspots), problems);
+}
+
+void TestSuggestSteps::letterOwner_isTheRegionHoldingMostThenTheNearest_data()
+{
+    QTest::addColumn<QList<QRectF>>("regions");
+    QTest::addColumn<int>("owner");
+
+    // The letter is the square (100, 100) to (120, 120).
+    // clang-format off
+    QTest::newRow("under one region") << QList<QRectF>{{90, 90, 40, 40}, {200, 90, 40, 40}} << 0;
+    QTest::newRow("less than half under any") << QList<QRectF>{{112, 90, 40, 40}} << -1;
+    QTest::newRow("far more under one, though the other's middle is nearer") << QList<QRectF>{{70, 70, 60, 60}, {100, 60, 16, 100}} << 0;
+    QTest::newRow("alike under both: the nearest middle") << QList<QRectF>{{40, 40, 100, 100}, {95, 95, 30, 30}} << 1;
+    QTest::newRow("nearly alike: the nearest middle") << QList<QRectF>{{104, 90, 40, 40}, {85, 90, 30, 40}} << 1;
+    // clang-format on
+}
+
+void TestSuggestSteps::letterOwner_isTheRegionHoldingMostThenTheNearest()
+{
+    QFETCH(QList<QRectF>, regions);
+    QFETCH(int, owner);
+    const QRectF box(100, 100, 20, 20);
+    const QList<detail::PrintGroupF> groups{detail::PrintGroupF{box, box, 400}};
+    QCOMPARE(detail::letterOwners(groups, std::vector<QRectF>(regions.begin(), regions.end())),
+             QList<int>{owner});
+}
+
+QTEST_MAIN(TestSuggestSteps)
+#include "test_suggeststeps.moc"
