@@ -19,7 +19,7 @@
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/pictures/deferredpicture.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "media/programfolder.h"
 #include "shell/errorreporter.h"
 #include "shell/shell.h"

@@ -4,7 +4,7 @@
 // (b) a picture view's repaint against its first paint, which scales the picture.
 #include "benchsupport.h"
 #include "media/pictures/picture.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 
 #include <QApplication>
 #include <QFile>

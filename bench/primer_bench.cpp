@@ -9,7 +9,7 @@
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/pictures/picture.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "media/programfolder.h"
 #include "primerdata/pagecatalogue.h"
 #include "shell/errorreporter.h"

@@ -7,7 +7,7 @@
 // bench_startup_reference [DOCUMENT]: with a document, the web view loads it and, once loaded,
 // shows it over the whole screen: the smallest viewer of a chapter, for the lab benchmark.
 #include "media/documentview/documentview.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 
 #include <QApplication>
 #include <QScreen>

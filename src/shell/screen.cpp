@@ -3,7 +3,7 @@
 #include "screen.h"
 
 #include "flatbutton.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "panel.h"
 #include "shell.h"
 

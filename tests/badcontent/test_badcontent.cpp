@@ -5,7 +5,7 @@
 #include "courses/primer/primerscreen.h"
 #include "media/audio/clipplayer.h"
 #include "media/error.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
 #include "shell/panel.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "soakcontent.h"
 
-#include "courses/documents/documentpaths.h"
 #include "courses/primer/primerscreen.h"
+#include "documenttables/documentpaths.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 #include "testprogram.h"

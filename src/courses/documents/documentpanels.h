@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "documentpaths.h"
+#include "documenttables/documentpaths.h"
 
 #include <QRect>
 #include <QString>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tajwidscreen.h"
 
-#include "documentpaths.h"
+#include "documenttables/documentpaths.h"
 
 namespace saboq {
 

@@ -6,7 +6,7 @@
 #include "media/audio/clipplayer.h"
 #include "media/audio/echoloop.h"
 #include "media/error.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "primerdata/contentgeometry.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "contentcheck.h"
 
-#include "courses/documents/documentpaths.h"
+#include "documenttables/documentpaths.h"
 #include "hotspotsuggest/pagefit.h"
 #include "media/audio/audioservice.h"
 #include "media/audio/mpegstream.h"

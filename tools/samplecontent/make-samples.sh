@@ -5,7 +5,7 @@
 # documents. Only what is missing is made, so a second run is quick and real content already in
 # place is never overwritten.
 #
-#   tools/samples/make-samples.sh FOLDER BUILD_DIR
+#   tools/samplecontent/make-samples.sh FOLDER BUILD_DIR
 set -euo pipefail
 
 out=${1:?usage: make-samples.sh FOLDER BUILD_DIR}
@@ -63,5 +63,5 @@ if [[ ! -f $geometry ]] ||
     "$build/tools/samplepages/saboq-samplepages" "$here/data/hotspots.tsv" "$here/data/items.tsv" "$out"
 fi
 
-"$here/tools/samples/make-documents.sh" "$out"
+"$here/tools/samplecontent/make-documents.sh" "$out"
 echo "Sample content is in $out"

@@ -35,7 +35,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-// The sample documents that tools/samples/make-documents.sh lays out for a newcomer.
+// The sample documents that tools/samplecontent/make-documents.sh lays out for a newcomer.
 class TestSampleDocuments final : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "media/pictures/deferredpicture.h"
 #include "media/pictures/jpegdecoder.h"
 #include "media/pictures/picture.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 
 #include <QDir>
 #include <QFile>

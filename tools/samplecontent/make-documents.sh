@@ -4,7 +4,7 @@
 # or lesson's title, a page of Uzbek text and Arabic examples set right to left. Only what is
 # missing is made, so real documents already in place are never overwritten.
 #
-#   tools/samples/make-documents.sh FOLDER
+#   tools/samplecontent/make-documents.sh FOLDER
 set -euo pipefail
 
 out=${1:?usage: make-documents.sh FOLDER}

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pictureview.h"
 
-#include "deferredpicture.h"
-#include "picture.h"
+#include "media/pictures/deferredpicture.h"
+#include "media/pictures/picture.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include "courses/primer/recordingframe.h"
 #include "media/audio/clipplayer.h"
 #include "media/audio/echoloop.h"
-#include "media/pictures/pictureview.h"
+#include "media/pictureview/pictureview.h"
 #include "primerdata/pagecatalogue.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"

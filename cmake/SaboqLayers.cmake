@@ -1,0 +1,100 @@
+# The layers the build keeps: a library marked widget-free may link neither Qt's widgets nor its
+# web engine, directly or through anything it links, privately or publicly.
+#
+#   saboq_widget_free(TARGET...)    marks libraries, beside their add_library
+#   saboq_check_widget_free()       at the end of the top-level CMakeLists, once every target exists
+#
+# The check runs at configure time, so a wrong link fails before anything is built.
+
+set(SABOQ_FORBIDDEN_BELOW_WIDGET_FREE "^Qt[0-9]*::(Widgets|WebEngine)")
+
+function(saboq_widget_free)
+    foreach(target IN LISTS ARGN)
+        if(NOT TARGET ${target})
+            message(FATAL_ERROR "saboq_widget_free: no target ${target}")
+        endif()
+        set_property(GLOBAL APPEND PROPERTY SABOQ_WIDGET_FREE_TARGETS ${target})
+    endforeach()
+endfunction()
+
+# The names an entry of a link list stands for: $<LINK_ONLY:x> (a static library's private link)
+# and other generator expressions are looked through, so a conditional link counts as a link.
+function(_saboq_link_names entry out)
+    string(REPLACE "$<" ";" entry "${entry}")
+    string(REPLACE ">" ";" entry "${entry}")
+    string(REPLACE "," ";" entry "${entry}")
+    set(names)
+    foreach(name IN LISTS entry)
+        # "LINK_ONLY:x", "BOOL:x": the operator goes, not the "::" of a namespaced target.
+        string(REGEX REPLACE "^[A-Z_]+:([^:]|$)" "\\1" name "${name}")
+        string(REGEX REPLACE "^:" "" name "${name}")
+        if(name MATCHES "^[A-Za-z0-9_.+:-]+$" AND NOT name MATCHES "^(0|1|ON|OFF|TRUE|FALSE)$")
+            list(APPEND names ${name})
+        endif()
+    endforeach()
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# Walks everything target links, depth first; sets out to the first chain that ends in a forbidden
+# module ("a -> b -> Qt6::Widgets"), or to nothing.
+function(_saboq_forbidden_chain target chain out)
+    get_property(seen GLOBAL PROPERTY _SABOQ_LAYERS_SEEN)
+    if(target IN_LIST seen)
+        set(${out} "" PARENT_SCOPE)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY _SABOQ_LAYERS_SEEN ${target})
+
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+        set(target ${aliased})
+    endif()
+    set(links)
+    get_target_property(imported ${target} IMPORTED)
+    get_target_property(type ${target} TYPE)
+    if(NOT imported AND NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        if(direct)
+            list(APPEND links ${direct})
+        endif()
+    endif()
+    get_target_property(usage ${target} INTERFACE_LINK_LIBRARIES)
+    if(usage)
+        list(APPEND links ${usage})
+    endif()
+
+    foreach(entry IN LISTS links)
+        _saboq_link_names("${entry}" names)
+        foreach(name IN LISTS names)
+            if(name MATCHES "${SABOQ_FORBIDDEN_BELOW_WIDGET_FREE}")
+                set(${out} "${chain} -> ${name}" PARENT_SCOPE)
+                return()
+            endif()
+            if(TARGET ${name})
+                _saboq_forbidden_chain(${name} "${chain} -> ${name}" found)
+                if(found)
+                    set(${out} "${found}" PARENT_SCOPE)
+                    return()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+function(saboq_check_widget_free)
+    get_property(targets GLOBAL PROPERTY SABOQ_WIDGET_FREE_TARGETS)
+    set(broken)
+    foreach(target IN LISTS targets)
+        set_property(GLOBAL PROPERTY _SABOQ_LAYERS_SEEN "")
+        _saboq_forbidden_chain(${target} ${target} chain)
+        if(chain)
+            list(APPEND broken "  ${chain}")
+        endif()
+    endforeach()
+    if(broken)
+        list(JOIN broken "\n" broken)
+        message(FATAL_ERROR "These libraries must stay without widgets and the web engine, but link them:\n"
+                            "${broken}")
+    endif()
+endfunction()
