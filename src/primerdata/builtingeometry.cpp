@@ -289,171 +289,196 @@ QString describeStatistics(const HotspotStatistics& s)
     return lines.join(QLatin1Char('\n'));
 }
 
-QStringList checkHotspotTable(const HotspotTable& table)
+namespace {
+
+template <typename Actual, typename Expected>
+void expectFigure(QStringList& v, const QString& what, const Actual& actual, const Expected& expected)
+{
+    if (actual != expected)
+        v << QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
+}
+
+QString kindText(HotspotKind kind)
+{
+    return kind == HotspotKind::Loudspeaker ? QStringLiteral("a loudspeaker")
+                                            : QStringLiteral("an invisible hotspot");
+}
+
+// A page's list: as many hotspots as the catalogue says, numbered 1..n, all of the page's kind.
+QStringList checkPageList(const PageRecord& page, const QList<Hotspot>& hs)
 {
     QStringList v;
-    const auto expectFigure = [&v](const QString& what, auto actual, auto expected) {
-        if (actual != expected)
-            v << QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
-    };
-
-    for (const PageRecord& page : PageCatalogue::pages()) {
-        const QList<Hotspot> hs = table.page(page.pageId);
-        const QString name = QStringLiteral("page %1").arg(page.pageId);
-        if (hs.size() != page.hotspotCount)
-            v << QStringLiteral("%1: %2 hotspots, expected %3")
-                     .arg(name)
-                     .arg(hs.size())
-                     .arg(page.hotspotCount);
-        for (qsizetype i = 0; i < hs.size(); ++i) {
-            if (hs[i].position != i + 1) {
-                v << QStringLiteral("%1: list position %2 is missing").arg(name).arg(i + 1);
-                break;
-            }
+    const QString name = QStringLiteral("page %1").arg(page.pageId);
+    if (hs.size() != page.hotspotCount)
+        v << QStringLiteral("%1: %2 hotspots, expected %3").arg(name).arg(hs.size()).arg(page.hotspotCount);
+    for (qsizetype i = 0; i < hs.size(); ++i) {
+        if (hs[i].position != i + 1) {
+            v << QStringLiteral("%1: list position %2 is missing").arg(name).arg(i + 1);
+            break;
         }
-        const HotspotKind kind = hotspotKindOf(page.pageId);
-        for (const Hotspot& h : hs) {
-            if (h.kind != kind)
-                v << QStringLiteral("%1: %2, expected %3")
-                         .arg(where(h),
-                              h.kind == HotspotKind::Loudspeaker ? QStringLiteral("a loudspeaker")
-                                                                 : QStringLiteral("an invisible hotspot"),
-                              kind == HotspotKind::Loudspeaker ? QStringLiteral("a loudspeaker")
-                                                               : QStringLiteral("an invisible hotspot"));
-        }
+    }
+    const HotspotKind kind = hotspotKindOf(page.pageId);
+    for (const Hotspot& h : hs) {
+        if (h.kind != kind)
+            v << QStringLiteral("%1: %2, expected %3").arg(where(h), kindText(h.kind), kindText(kind));
+    }
+    return v;
+}
 
-        const QList<QList<Hotspot>> rows = readingRows(hs);
-        const QList<QStringList> expected = expectedClipRows(page.pageId);
-        QList<int> sizes, expectedSizes;
-        for (const auto& row : rows)
-            sizes << int(row.size());
-        for (const auto& row : expected)
-            expectedSizes << int(row.size());
-        if (sizes != expectedSizes) {
-            qsizetype r = 0;
-            while (r < sizes.size() && r < expectedSizes.size() && sizes[r] == expectedSizes[r])
-                ++r;
-            v << QStringLiteral("%1, row %2: rows of %3 hotspots in reading order, expected %4")
-                     .arg(name)
-                     .arg(r + 1)
-                     .arg(joinInts(sizes), joinInts(expectedSizes));
-        } else {
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                for (qsizetype p = 0; p < rows[r].size(); ++p) {
-                    const Hotspot& h = rows[r][p];
-                    if (h.clip != expected[r][p])
-                        v << QStringLiteral(
-                                 "%1, row %2, position %3 (list position %4): plays %5, expected %6")
-                                 .arg(name)
-                                 .arg(r + 1)
-                                 .arg(p + 1)
-                                 .arg(h.position)
-                                 .arg(h.clip, expected[r][p]);
-                }
-            }
+// The page's rows in reading order: as many of each size as its clip rows, each hotspot playing
+// the clip of its place.
+QStringList checkReadingRows(const PageRecord& page, const QList<QList<Hotspot>>& rows)
+{
+    QStringList v;
+    const QString name = QStringLiteral("page %1").arg(page.pageId);
+    const QList<QStringList> expected = expectedClipRows(page.pageId);
+    QList<int> sizes, expectedSizes;
+    for (const auto& row : rows)
+        sizes << int(row.size());
+    for (const auto& row : expected)
+        expectedSizes << int(row.size());
+    if (sizes != expectedSizes) {
+        qsizetype r = 0;
+        while (r < sizes.size() && r < expectedSizes.size() && sizes[r] == expectedSizes[r])
+            ++r;
+        v << QStringLiteral("%1, row %2: rows of %3 hotspots in reading order, expected %4")
+                 .arg(name)
+                 .arg(r + 1)
+                 .arg(joinInts(sizes), joinInts(expectedSizes));
+        return v;
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype p = 0; p < rows[r].size(); ++p) {
+            const Hotspot& h = rows[r][p];
+            if (h.clip != expected[r][p])
+                v << QStringLiteral("%1, row %2, position %3 (list position %4): plays %5, expected %6")
+                         .arg(name)
+                         .arg(r + 1)
+                         .arg(p + 1)
+                         .arg(h.position)
+                         .arg(h.clip, expected[r][p]);
         }
+    }
+    return v;
+}
 
-        if (page.pageId == u"01.1") {
-            for (const FixedRegion& f : kPage011) {
-                const auto h = std::find_if(hs.cbegin(), hs.cend(),
-                                            [&](const Hotspot& x) { return x.position == f.position; });
-                if (h != hs.cend() && (h->region != f.region || h->clip != QLatin1String(f.clip)))
-                    v << QStringLiteral("%1: %2 playing %3, expected %4 playing %5")
-                             .arg(where(*h), regionText(h->region), h->clip, regionText(f.region),
-                                  QLatin1String(f.clip));
-            }
-        } else if (page.pageId == u"01.2") {
-            if (!rows.isEmpty() && rows[0][0].region != kFirstOf012)
-                v << QStringLiteral("%1, row 1, position 1: %2, expected %3")
-                         .arg(name, regionText(rows[0][0].region), regionText(kFirstOf012));
-        } else if (page.pageId == kLoudspeakerPageId) {
-            qsizetype i = 0;
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                for (qsizetype p = 0; p < rows[r].size(); ++p, ++i) {
-                    const QRect want(i < qsizetype(kLoudspeakers.size()) ? kLoudspeakers[i] : QPoint(),
-                                     kLoudspeaker);
-                    if (rows[r][p].region != want)
-                        v << QStringLiteral("%1, row %2, position %3: %4, expected %5")
-                                 .arg(name)
-                                 .arg(r + 1)
-                                 .arg(p + 1)
-                                 .arg(regionText(rows[r][p].region), regionText(want));
-                }
+// The geometry that is given, not measured: page 01.1 whole, page 01.2's first hotspot, and the
+// loudspeakers of page 16.3.
+QStringList checkGivenRegions(const PageRecord& page, const QList<Hotspot>& hs,
+                              const QList<QList<Hotspot>>& rows)
+{
+    QStringList v;
+    const QString name = QStringLiteral("page %1").arg(page.pageId);
+    if (page.pageId == u"01.1") {
+        for (const FixedRegion& f : kPage011) {
+            const auto h = std::find_if(hs.cbegin(), hs.cend(),
+                                        [&](const Hotspot& x) { return x.position == f.position; });
+            if (h != hs.cend() && (h->region != f.region || h->clip != QLatin1String(f.clip)))
+                v << QStringLiteral("%1: %2 playing %3, expected %4 playing %5")
+                         .arg(where(*h), regionText(h->region), h->clip, regionText(f.region),
+                              QLatin1String(f.clip));
+        }
+    } else if (page.pageId == u"01.2") {
+        if (!rows.isEmpty() && rows[0][0].region != kFirstOf012)
+            v << QStringLiteral("%1, row 1, position 1: %2, expected %3")
+                     .arg(name, regionText(rows[0][0].region), regionText(kFirstOf012));
+    } else if (page.pageId == kLoudspeakerPageId) {
+        qsizetype i = 0;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            for (qsizetype p = 0; p < rows[r].size(); ++p, ++i) {
+                const QRect want(i < qsizetype(kLoudspeakers.size()) ? kLoudspeakers[i] : QPoint(),
+                                 kLoudspeaker);
+                if (rows[r][p].region != want)
+                    v << QStringLiteral("%1, row %2, position %3: %4, expected %5")
+                             .arg(name)
+                             .arg(r + 1)
+                             .arg(p + 1)
+                             .arg(regionText(rows[r][p].region), regionText(want));
             }
         }
     }
+    return v;
+}
 
-    const HotspotStatistics s = hotspotStatistics(table);
-    for (const Hotspot& h : table.hotspots()) {
-        const QRect& r = h.region;
-        if (r.left() + r.width() > kMaxRight)
-            v << QStringLiteral("%1: right edge %2, at most %3")
-                     .arg(where(h))
-                     .arg(r.left() + r.width())
-                     .arg(kMaxRight);
-        if (r.top() + r.height() > kMaxBottom)
-            v << QStringLiteral("%1: bottom edge %2, at most %3")
-                     .arg(where(h))
-                     .arg(r.top() + r.height())
-                     .arg(kMaxBottom);
-        if (r.top() < kLowestTop)
-            v << QStringLiteral("%1: top %2, at least %3").arg(where(h)).arg(r.top()).arg(kLowestTop);
-        if (r.left() < kLowestLeft)
-            v << QStringLiteral("%1: left %2, at least %3").arg(where(h)).arg(r.left()).arg(kLowestLeft);
-        if (r.left() < 0 && !kNegativeLeftPages.contains(h.page))
-            v << QStringLiteral("%1: left %2 reaches past the panel's left edge").arg(where(h)).arg(r.left());
-        if (h.kind == HotspotKind::Loudspeaker && r.size() != kLoudspeaker)
-            v << QStringLiteral("%1: a loudspeaker of %2 x %3, expected 17 x 16")
-                     .arg(where(h))
-                     .arg(r.width())
-                     .arg(r.height());
-        if (h.kind == HotspotKind::Invisible) {
-            if (r.width() < kMinWidth || r.width() > kMaxWidth || r.height() < kMinHeight ||
-                r.height() > kMaxHeight)
-                v << QStringLiteral("%1: size %2 x %3, outside %4..%5 x %6..%7")
-                         .arg(where(h))
-                         .arg(r.width())
-                         .arg(r.height())
-                         .arg(kMinWidth)
-                         .arg(kMaxWidth)
-                         .arg(kMinHeight)
-                         .arg(kMaxHeight);
-            if ((h.page == kWidePageId) != (r.width() >= kWidePageMinWidth))
-                v << QStringLiteral("%1: width %2; only page %3's hotspots are %4 or wider, all of them")
-                         .arg(where(h))
-                         .arg(r.width())
-                         .arg(kWidePageId)
-                         .arg(kWidePageMinWidth);
-        }
-        if (qint64(r.width()) * r.height() >= qint64(kLargest.width()) * kLargest.height() &&
-            !(h.page == kWidePageId && r.size() == kLargest))
-            v << QStringLiteral("%1: %2 x %3, not smaller than page %4's largest %5 x %6")
+// One hotspot's region within the bounds and sizes the built-in geometry keeps to.
+QStringList checkRegion(const Hotspot& h)
+{
+    QStringList v;
+    const QRect& r = h.region;
+    if (r.left() + r.width() > kMaxRight)
+        v << QStringLiteral("%1: right edge %2, at most %3")
+                 .arg(where(h))
+                 .arg(r.left() + r.width())
+                 .arg(kMaxRight);
+    if (r.top() + r.height() > kMaxBottom)
+        v << QStringLiteral("%1: bottom edge %2, at most %3")
+                 .arg(where(h))
+                 .arg(r.top() + r.height())
+                 .arg(kMaxBottom);
+    if (r.top() < kLowestTop)
+        v << QStringLiteral("%1: top %2, at least %3").arg(where(h)).arg(r.top()).arg(kLowestTop);
+    if (r.left() < kLowestLeft)
+        v << QStringLiteral("%1: left %2, at least %3").arg(where(h)).arg(r.left()).arg(kLowestLeft);
+    if (r.left() < 0 && !kNegativeLeftPages.contains(h.page))
+        v << QStringLiteral("%1: left %2 reaches past the panel's left edge").arg(where(h)).arg(r.left());
+    if (h.kind == HotspotKind::Loudspeaker && r.size() != kLoudspeaker)
+        v << QStringLiteral("%1: a loudspeaker of %2 x %3, expected 17 x 16")
+                 .arg(where(h))
+                 .arg(r.width())
+                 .arg(r.height());
+    if (h.kind == HotspotKind::Invisible) {
+        if (r.width() < kMinWidth || r.width() > kMaxWidth || r.height() < kMinHeight ||
+            r.height() > kMaxHeight)
+            v << QStringLiteral("%1: size %2 x %3, outside %4..%5 x %6..%7")
                      .arg(where(h))
                      .arg(r.width())
                      .arg(r.height())
+                     .arg(kMinWidth)
+                     .arg(kMaxWidth)
+                     .arg(kMinHeight)
+                     .arg(kMaxHeight);
+        if ((h.page == kWidePageId) != (r.width() >= kWidePageMinWidth))
+            v << QStringLiteral("%1: width %2; only page %3's hotspots are %4 or wider, all of them")
+                     .arg(where(h))
+                     .arg(r.width())
                      .arg(kWidePageId)
-                     .arg(kLargest.width())
-                     .arg(kLargest.height());
+                     .arg(kWidePageMinWidth);
     }
-    expectFigure(QStringLiteral("hotspots reaching above the panel"), s.negativeTops, kNegativeTops);
-    expectFigure(QStringLiteral("pages with hotspots reaching above the panel"), s.negativeTopPages.size(),
+    if (qint64(r.width()) * r.height() >= qint64(kLargest.width()) * kLargest.height() &&
+        !(h.page == kWidePageId && r.size() == kLargest))
+        v << QStringLiteral("%1: %2 x %3, not smaller than page %4's largest %5 x %6")
+                 .arg(where(h))
+                 .arg(r.width())
+                 .arg(r.height())
+                 .arg(kWidePageId)
+                 .arg(kLargest.width())
+                 .arg(kLargest.height());
+    return v;
+}
+
+// The whole table's extents and sizes against the figures it is laid out to.
+QStringList checkExtents(const HotspotStatistics& s)
+{
+    QStringList v;
+    expectFigure(v, QStringLiteral("hotspots reaching above the panel"), s.negativeTops, kNegativeTops);
+    expectFigure(v, QStringLiteral("pages with hotspots reaching above the panel"), s.negativeTopPages.size(),
                  kNegativeTopPages);
-    expectFigure(QStringLiteral("lowest top"), s.minTop, kLowestTop);
-    expectFigure(QStringLiteral("hotspots reaching past the left edge"), s.negativeLefts, kNegativeLefts);
-    expectFigure(QStringLiteral("pages with hotspots reaching past the left edge"),
+    expectFigure(v, QStringLiteral("lowest top"), s.minTop, kLowestTop);
+    expectFigure(v, QStringLiteral("hotspots reaching past the left edge"), s.negativeLefts, kNegativeLefts);
+    expectFigure(v, QStringLiteral("pages with hotspots reaching past the left edge"),
                  s.negativeLeftPages.join(QStringLiteral(", ")),
                  kNegativeLeftPages.join(QStringLiteral(", ")));
-    expectFigure(QStringLiteral("lowest left"), s.minLeft, kLowestLeft);
-    expectFigure(QStringLiteral("invisible hotspots"), s.invisible, kInvisible);
-    expectFigure(QStringLiteral("narrowest invisible hotspot"), s.minWidth, kMinWidth);
-    expectFigure(QStringLiteral("widest invisible hotspot"), s.maxWidth, kMaxWidth);
-    expectFigure(QStringLiteral("lowest invisible hotspot"), s.minHeight, kMinHeight);
-    expectFigure(QStringLiteral("highest invisible hotspot"), s.maxHeight, kMaxHeight);
-    expectFigure(QStringLiteral("median width"), s.medianWidth, kMedianWidth);
-    expectFigure(QStringLiteral("median height"), s.medianHeight, kMedianHeight);
+    expectFigure(v, QStringLiteral("lowest left"), s.minLeft, kLowestLeft);
+    expectFigure(v, QStringLiteral("invisible hotspots"), s.invisible, kInvisible);
+    expectFigure(v, QStringLiteral("narrowest invisible hotspot"), s.minWidth, kMinWidth);
+    expectFigure(v, QStringLiteral("widest invisible hotspot"), s.maxWidth, kMaxWidth);
+    expectFigure(v, QStringLiteral("lowest invisible hotspot"), s.minHeight, kMinHeight);
+    expectFigure(v, QStringLiteral("highest invisible hotspot"), s.maxHeight, kMaxHeight);
+    expectFigure(v, QStringLiteral("median width"), s.medianWidth, kMedianWidth);
+    expectFigure(v, QStringLiteral("median height"), s.medianHeight, kMedianHeight);
     const auto wide = s.widthRangeByPage.value(kWidePageId);
-    expectFigure(QStringLiteral("page %1's narrowest").arg(kWidePageId), wide.first, kWidePageMinWidth);
-    expectFigure(QStringLiteral("page %1's widest").arg(kWidePageId), wide.second, kMaxWidth);
+    expectFigure(v, QStringLiteral("page %1's narrowest").arg(kWidePageId), wide.first, kWidePageMinWidth);
+    expectFigure(v, QStringLiteral("page %1's widest").arg(kWidePageId), wide.second, kMaxWidth);
     if (s.largestPage != kWidePageId || s.largestSize != kLargest)
         v << QStringLiteral("largest hotspot: %1 x %2 on page %3, expected %4 x %5 on page %6")
                  .arg(s.largestSize.width())
@@ -462,8 +487,14 @@ QStringList checkHotspotTable(const HotspotTable& table)
                  .arg(kLargest.width())
                  .arg(kLargest.height())
                  .arg(kWidePageId);
+    return v;
+}
 
-    expectFigure(QStringLiteral("overlapping pairs"), s.overlappingPairs, kOverlappingPairs);
+// Every page's regions overlap somewhere, except the loudspeakers of page 16.3, which never do.
+QStringList checkOverlaps(const HotspotStatistics& s)
+{
+    QStringList v;
+    expectFigure(v, QStringLiteral("overlapping pairs"), s.overlappingPairs, kOverlappingPairs);
     for (auto it = s.overlapsByPage.cbegin(); it != s.overlapsByPage.cend(); ++it) {
         if (it.key() == kLoudspeakerPageId && it.value() != 0)
             v << QStringLiteral("page %1: loudspeakers overlap (%2 pairs), expected none")
@@ -472,7 +503,14 @@ QStringList checkHotspotTable(const HotspotTable& table)
         else if (it.key() != kLoudspeakerPageId && it.value() == 0)
             v << QStringLiteral("page %1: no overlapping regions").arg(it.key());
     }
+    return v;
+}
 
+// Each sound folder's clips are played from 01 up to its highest without a gap, and the clips
+// played more than once are the ones the table is laid out to.
+QStringList checkClips(const HotspotTable& table, const HotspotStatistics& s)
+{
+    QStringList v;
     QHash<QString, QSet<int>> numbers;
     for (const Hotspot& h : table.hotspots())
         numbers[h.clip.left(4)].insert(h.clip.right(2).toInt());
@@ -490,13 +528,30 @@ QStringList checkHotspotTable(const HotspotTable& table)
                          .arg(highest);
         }
     }
-    expectFigure(QStringLiteral("distinct clips"), s.distinctClips, kDistinctClips);
-    expectFigure(QStringLiteral("clips played by two hotspots"), s.clipsByUseCount.value(2),
+    expectFigure(v, QStringLiteral("distinct clips"), s.distinctClips, kDistinctClips);
+    expectFigure(v, QStringLiteral("clips played by two hotspots"), s.clipsByUseCount.value(2),
                  kClipsPlayedTwice);
-    expectFigure(QStringLiteral("clips played by three hotspots"), s.clipsByUseCount.value(3),
+    expectFigure(v, QStringLiteral("clips played by three hotspots"), s.clipsByUseCount.value(3),
                  kClipsPlayedThrice);
-    expectFigure(QStringLiteral("clips played three times or more"),
+    expectFigure(v, QStringLiteral("clips played three times or more"),
                  s.clipsPlayedThreeTimesOrMore.join(QStringLiteral(", ")), kTripleClip);
+    return v;
+}
+
+} // namespace
+
+QStringList checkHotspotTable(const HotspotTable& table)
+{
+    QStringList v;
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        const QList<Hotspot> hs = table.page(page.pageId);
+        const QList<QList<Hotspot>> rows = readingRows(hs);
+        v << checkPageList(page, hs) << checkReadingRows(page, rows) << checkGivenRegions(page, hs, rows);
+    }
+    for (const Hotspot& h : table.hotspots())
+        v << checkRegion(h);
+    const HotspotStatistics s = hotspotStatistics(table);
+    v << checkExtents(s) << checkOverlaps(s) << checkClips(table, s);
     return v;
 }
 

@@ -97,6 +97,12 @@ QString contentFile(const QString& path)
     return resolveContentPath(QString(path).replace(u'\\', u'/')).path;
 }
 
+// Where a document (a chapter, a lesson or their folder) is found, as the document view opens it.
+QString documentFile(const QString& programFolder, const QString& path)
+{
+    return resolveContentPath(documentAddress(programFolder, path)).path;
+}
+
 // "3,2 s"
 QString uzSeconds(double seconds)
 {
@@ -198,7 +204,7 @@ std::optional<ContentFinding> checkPicture(const QString& path, QImage& decoded)
 
 std::optional<ContentFinding> checkDocument(const QString& programFolder, const QString& path)
 {
-    const QString address = resolveContentPath(documentAddress(programFolder, path)).path;
+    const QString address = documentFile(programFolder, path);
     if (auto absent = presence(address))
         return absent;
     const ContentFileHandle file(address);
@@ -209,26 +215,26 @@ std::optional<ContentFinding> checkDocument(const QString& programFolder, const 
     return std::nullopt;
 }
 
-QString problemWords(const ContentFinding& finding)
+QString problemName(ContentProblem problem)
 {
-    QString words;
-    switch (finding.problem) {
+    switch (problem) {
     case ContentProblem::Missing:
-        words = QStringLiteral("yo'q");
-        break;
+        return QStringLiteral("yo'q");
     case ContentProblem::Unreadable:
-        words = QStringLiteral("o'qib bo'lmaydi");
-        break;
+        return QStringLiteral("o'qib bo'lmaydi");
     case ContentProblem::Damaged:
-        words = QStringLiteral("buzilgan");
-        break;
+        return QStringLiteral("buzilgan");
     case ContentProblem::PartlyDamaged:
-        words = QStringLiteral("buzilgan (faqat bir qismi ochiladi)");
-        break;
+        return QStringLiteral("buzilgan (faqat bir qismi ochiladi)");
     case ContentProblem::TooLarge:
-        words = QStringLiteral("juda katta");
         break;
     }
+    return QStringLiteral("juda katta");
+}
+
+QString problemWords(const ContentFinding& finding)
+{
+    QString words = problemName(finding.problem);
     if (!finding.detail.isEmpty() && finding.problem != ContentProblem::PartlyDamaged)
         words += QStringLiteral(" (%1)").arg(finding.detail);
     return words;
@@ -246,12 +252,10 @@ QList<SchoolLessons> findSchoolLessons(const QString& programFolder, QList<Conte
         lessons.course = course;
         const QString first = documents->first().document;
         lessons.folder = first.left(first.lastIndexOf(u'\\')).replace(u'\\', u'/');
-        lessons.folderFound =
-            QFileInfo(resolveContentPath(documentAddress(programFolder, lessons.folder)).path).isDir();
+        lessons.folderFound = QFileInfo(documentFile(programFolder, lessons.folder)).isDir();
         for (qsizetype i = 0; i < documents->size() && lessons.folderFound; ++i) {
             const QString& document = (*documents)[i].document;
-            if (checkContentFile(resolveContentPath(documentAddress(programFolder, document)).path).fault !=
-                ContentFileFault::Missing) {
+            if (checkContentFile(documentFile(programFolder, document)).fault != ContentFileFault::Missing) {
                 lessons.lessons.append(int(i) + 1);
                 toCheck.append({course, document, ContentKind::Document});
             }
@@ -324,6 +328,16 @@ int ContentReport::damaged() const
 
 namespace {
 
+// The finding named by the course, folder and file name of the file it is about.
+ContentFinding located(ContentFinding finding, const ContentFile& file)
+{
+    const qsizetype slash = file.path.lastIndexOf(u'\\');
+    finding.course = file.course;
+    finding.folder = slash < 0 ? QString() : file.path.left(slash).replace(u'\\', u'/');
+    finding.file = file.path.mid(slash + 1);
+    return finding;
+}
+
 const PageRecord* pageOfPicture(const QString& path)
 {
     for (const PageRecord& page : PageCatalogue::pages())
@@ -379,19 +393,12 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
         const QString asked = file.kind == ContentKind::Document ? documentAddress(programFolder, file.path)
                                                                  : QString(file.path).replace(u'\\', u'/');
         const ResolvedPath resolved = resolveContentPath(asked);
-        const qsizetype slash = file.path.lastIndexOf(u'\\');
-        const QString fileFolder = slash < 0 ? QString() : file.path.left(slash).replace(u'\\', u'/');
-        ++report.folderSizes[ContentReport::groupKey(file.course, fileFolder)];
+        const ContentFinding place = located({}, file);
+        ++report.folderSizes[ContentReport::groupKey(file.course, place.folder)];
         if (finding) {
-            finding->course = file.course;
-            finding->folder = fileFolder;
-            finding->file = file.path.mid(slash + 1);
-            report.findings.append(*finding);
+            report.findings.append(located(*finding, file));
         } else if (resolved.match == ResolvedPath::Match::OtherCase) {
-            ContentFinding renamed;
-            renamed.course = file.course;
-            renamed.folder = fileFolder;
-            renamed.file = file.path.mid(slash + 1);
+            ContentFinding renamed = place;
             const QString found = QDir::fromNativeSeparators(resolved.path);
             renamed.detail = file.kind == ContentKind::Document ? found.mid(programFolder.size()) : found;
             report.otherCase.append(renamed);

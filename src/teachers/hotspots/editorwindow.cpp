@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -95,29 +96,93 @@ EditorWindow::EditorWindow(const QString& folder, AudioService& audio, FileWrite
     m_judge = std::make_unique<PageJudge>(
         [this](const QString& pageId, QString* problem) { return pagePicture(pageId, problem); },
         judgeFitToPicture);
+    buildParts();
+    buildActions();
+    connectParts();
 }
 
 EditorWindow::~EditorWindow() = default;
 
 bool EditorWindow::openTable()
 {
-    TableFile::Opened opened = m_file.open();
-    if (!opened.error.isEmpty()) {
-        const QString text = QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi "
-                                            "ichki jadvaldan boshlaysizmi? "
-                                            "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
-                                 .arg(opened.error);
-        if (MessageBox::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
-            QMessageBox::Yes)
-            return false;
-        opened.table = HotspotTable::readEmbedded().table;
-        opened.source = TableFile::Source::BuiltIn;
+    const std::optional<TableFile::Opened> opened = readTable();
+    if (!opened)
+        return false;
+    noteUnreadLines(opened->unreadLines);
+    {
+        // Opened whole, not edited: every page is judged and listed below, and the pages with
+        // unread lines keep their mark until they are changed.
+        const QSignalBlocker opening(m_document.get());
+        m_document->reset(opened->table);
     }
-    m_document = std::make_unique<HotspotDocument>(opened.table);
-    noteUnreadLines(opened.unreadLines);
+    for (const PageRecord& page : PageCatalogue::pages()) {
+        m_judge->judge(page.pageId, m_document->page(page.pageId));
+        refreshPage(page.pageId);
+    }
+    m_pages->setCurrentRow(0);
+    refreshTitle();
+    announceOpened(*opened);
+    return true;
+}
 
+std::optional<TableFile::Opened> EditorWindow::readTable()
+{
+    TableFile::Opened opened = m_file.open();
+    if (opened.error.isEmpty())
+        return opened;
+    const QString text = QStringLiteral("Bosiladigan joylar jadvalini o'qib bo'lmadi:\n%1\n\nDasturdagi "
+                                        "ichki jadvaldan boshlaysizmi? "
+                                        "Fayl siz «Saqlash»ni bosmaguningizcha o'zgarmaydi.")
+                             .arg(opened.error);
+    if (MessageBox::question(this, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+        QMessageBox::Yes)
+        return std::nullopt;
+    opened.table = HotspotTable::readEmbedded().table;
+    opened.source = TableFile::Source::BuiltIn;
+    return opened;
+}
+
+void EditorWindow::announceOpened(const TableFile::Opened& opened)
+{
+    if (opened.source == TableFile::Source::BuiltIn)
+        statusBar()->showMessage(
+            opened.error.isEmpty()
+                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
+                : QStringLiteral(
+                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
+    // Said last, so that the status line keeps it.
+    warnIfReadOnly();
+    if (opened.unreadLines.isEmpty())
+        return;
+    QStringList lines;
+    for (const UnreadLine& line : opened.unreadLines)
+        lines << (line.page.isEmpty() ? line.textUz
+                                      : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
+    const qsizetype unread = lines.size() + opened.moreUnreadLines;
+    if (opened.moreUnreadLines > 0)
+        lines << QStringLiteral("… va yana %1 ta satr").arg(opened.moreUnreadLines);
+    MessageBox::list(this,
+                     QStringLiteral("%1 faylining %2 ta satrini o'qib bo'lmadi. Qolgan hamma satrlar "
+                                    "ochildi; bu satrlarning sahifalari ro'yxatda «o'qilmagan satr» deb "
+                                    "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
+                                    "nusxa bo'lib qoladi.")
+                         .arg(m_file.path())
+                         .arg(unread),
+                     lines);
+}
+
+void EditorWindow::buildParts()
+{
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
+    layout->addWidget(buildPageList(central));
+    layout->addLayout(buildPageView(central), 1);
+    layout->addLayout(buildSidePanel(central));
+    setCentralWidget(central);
+}
+
+QListWidget* EditorWindow::buildPageList(QWidget* central)
+{
     m_pages = new QListWidget(central);
     m_pages->setObjectName(QStringLiteral("pages"));
     // The state marks (✓ ✗ ⚠ …) are all in DejaVu Sans Mono, which the package depends on.
@@ -131,8 +196,11 @@ bool EditorWindow::openTable()
         auto* item = new QListWidgetItem(m_pages);
         item->setData(Qt::UserRole, page.pageId);
     }
-    layout->addWidget(m_pages);
+    return m_pages;
+}
 
+QVBoxLayout* EditorWindow::buildPageView(QWidget* central)
+{
     auto* middle = new QVBoxLayout;
     m_pageTitle = new QLabel(central);
     m_pageTitle->setObjectName(QStringLiteral("pageTitle"));
@@ -149,11 +217,14 @@ bool EditorWindow::openTable()
     m_scroll->setWidget(m_canvas);
     m_scroll->viewport()->installEventFilter(this);
     middle->addWidget(m_scroll, 1);
-    layout->addLayout(middle, 1);
+    return middle;
+}
 
+QVBoxLayout* EditorWindow::buildSidePanel(QWidget* central)
+{
     auto* side = new QVBoxLayout;
     auto* findingsTitle = new QLabel(QStringLiteral("Tekshiruv"), central);
-    findingsTitle->setFont(titleFont);
+    findingsTitle->setFont(m_pageTitle->font());
     side->addWidget(findingsTitle);
     m_findings = new QLabel(central);
     m_findings->setObjectName(QStringLiteral("findings"));
@@ -179,11 +250,11 @@ bool EditorWindow::openTable()
     help->setWordWrap(true);
     help->setMaximumWidth(280);
     side->addWidget(help);
-    layout->addLayout(side);
-    setCentralWidget(central);
+    return side;
+}
 
-    buildActions();
-
+void EditorWindow::connectParts()
+{
     connect(m_document.get(), &HotspotDocument::pageChanged, this, [this](const QString& pageId) {
         if (obeysRules(pageId))
             m_unreadLines.remove(pageId);
@@ -210,38 +281,6 @@ bool EditorWindow::openTable()
         if (pageId == m_canvas->pageId())
             refreshFindings();
     });
-    for (const PageRecord& page : PageCatalogue::pages()) {
-        m_judge->judge(page.pageId, m_document->page(page.pageId));
-        refreshPage(page.pageId);
-    }
-    m_pages->setCurrentRow(0);
-    refreshTitle();
-    if (opened.source == TableFile::Source::BuiltIn)
-        statusBar()->showMessage(
-            opened.error.isEmpty()
-                ? QStringLiteral("Papkada hotspots.tsv yo'q: dasturdagi ichki jadval ochildi.")
-                : QStringLiteral(
-                      "Dasturdagi ichki jadval ochildi; papkadagi fayl «Saqlash»gacha o'zgarmaydi."));
-    // Said last, so that the status line keeps it.
-    warnIfReadOnly();
-    if (!opened.unreadLines.isEmpty()) {
-        QStringList lines;
-        for (const UnreadLine& line : opened.unreadLines)
-            lines << (line.page.isEmpty() ? line.textUz
-                                          : QStringLiteral("%1-sahifa — %2").arg(line.page, line.textUz));
-        const qsizetype unread = lines.size() + opened.moreUnreadLines;
-        if (opened.moreUnreadLines > 0)
-            lines << QStringLiteral("… va yana %1 ta satr").arg(opened.moreUnreadLines);
-        MessageBox::list(this,
-                         QStringLiteral("%1 faylining %2 ta satrini o'qib bo'lmadi. Qolgan hamma satrlar "
-                                        "ochildi; bu satrlarning sahifalari ro'yxatda «o'qilmagan satr» deb "
-                                        "belgilangan: ularni tuzating. Birinchi saqlashda eski fayl yonida "
-                                        "nusxa bo'lib qoladi.")
-                             .arg(m_file.path())
-                             .arg(unread),
-                         lines);
-    }
-    return true;
 }
 
 void EditorWindow::warnIfReadOnly()

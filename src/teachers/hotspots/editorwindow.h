@@ -8,11 +8,13 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace saboq {
 class AudioService;
@@ -56,7 +58,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, built once; openTable opens the table into them.
+    void buildParts();
+    QListWidget* buildPageList(QWidget* central);
+    QVBoxLayout* buildPageView(QWidget* central);
+    QVBoxLayout* buildSidePanel(QWidget* central);
     void buildActions();
+    void connectParts();
+    // The folder's table, or the built-in one when the teacher takes it instead of an unreadable
+    // file; nullopt when they decline.
+    std::optional<TableFile::Opened> readTable();
+    // What the teacher should know about the table just opened: where it came from, whether the
+    // folder can be saved to, and the lines that could not be read.
+    void announceOpened(const TableFile::Opened& opened);
     void refreshPage(const QString& pageId);
     void refreshTitle();
     void refreshFindings();

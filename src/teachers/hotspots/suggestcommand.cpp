@@ -103,14 +103,23 @@ bool outputIsTheTable(const QString& tablePath)
            out.st_ino == table.st_ino;
 }
 
-} // namespace
+// The command line: the flags first, then the folder and the pages to suggest.
+struct SuggestArguments
+{
+    bool write = false;
+    bool allPages = false;
+    QDir folder;
+    QList<const PageRecord*> named; // each once, in the order given
+};
 
-int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+// nullopt when the arguments end the command (help, a folder or a page that cannot be), with the
+// code it ends with.
+std::optional<SuggestArguments> parseArguments(const QStringList& arguments, QTextStream& err, int& exitCode)
 {
     QStringList args = arguments;
-    bool write = false, allPages = false;
+    SuggestArguments parsed;
     while (!args.isEmpty() && (args.first() == u"--write" || args.first() == u"--all"))
-        (args.takeFirst() == u"--write" ? write : allPages) = true;
+        (args.takeFirst() == u"--write" ? parsed.write : parsed.allPages) = true;
     if (args.isEmpty() || args.first() == u"--help") {
         err << "Foydalanish: saboq-hotspots suggest --write [--all] PAPKA [SAHIFA...]\n"
                "             saboq-hotspots suggest PAPKA [SAHIFA...] > boshqa-joy.tsv\n"
@@ -119,67 +128,77 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
                "tegmaydi.\n"
                "  --all    --write bilan: rasmiga allaqachon mos sahifalarni ham qayta taklif qiladi\n"
                "           (qo'lda o'zgartirilgan sahifalar baribir faqat nomlansa taklif qilinadi).\n";
-        return args.isEmpty() ? 2 : 0;
+        exitCode = args.isEmpty() ? 2 : 0;
+        return std::nullopt;
     }
     const QFileInfo folderInfo(args.first());
     if (!folderInfo.isDir() || !folderInfo.isReadable()) {
         err << QStringLiteral("Papkani o'qib bo'lmadi: %1\n").arg(shown(folderInfo.absoluteFilePath()));
-        return 2;
+        exitCode = 2;
+        return std::nullopt;
     }
-    const QDir folder(folderInfo.absoluteFilePath());
+    parsed.folder = QDir(folderInfo.absoluteFilePath());
 
-    QList<const PageRecord*> named;
     for (const QString& id : args.mid(1)) {
         const PageRecord* page = PageCatalogue::findPage(id);
         if (page == nullptr) {
             err << QStringLiteral("Bunday sahifa yo'q: %1 (sahifalar 01.1 dan 16.3 gacha).\n").arg(id);
-            return 2;
+            exitCode = 2;
+            return std::nullopt;
         }
-        if (!named.contains(page))
-            named.append(page);
+        if (!parsed.named.contains(page))
+            parsed.named.append(page);
     }
+    return parsed;
+}
 
-    if (!write && outputIsTheTable(resolveContentPath(contentGeometryFile(folder.absolutePath())).path)) {
-        err << QStringLiteral(
-                   "Chiqish jadval faylining o'ziga yo'naltirilgan: shell uni buyruq ishga tushmasdan "
-                   "oldin bo'shatdi, undagi joylar o'chdi. Hech narsa yozilmadi. Eski jadval "
-                   "zaxirada bo'lsa (hotspots.tsv.bak), uni qaytaring; keyin papkaning o'ziga "
-                   "xavfsiz yozish uchun: saboq-hotspots suggest --write %1\n")
-                   .arg(shown(folder.absolutePath()));
-        return 2;
-    }
-    const std::optional<FolderTable> own = readFolderTable(folder, write, err);
-    if (!own)
-        return 2;
-    reportUnreadLines(*own, err);
+// The pages not suggested keep every row of the folder's table that can be read; a page left with
+// none (an empty table, a page whose every line is damaged) takes the built-in rows, so the
+// courseware still has its hotspots.
+QList<Hotspot> keptRows(const FolderTable& own, const HotspotTable& builtIn, const QString& pageId)
+{
+    const QList<Hotspot> rows = own.read.table.page(pageId);
+    return rows.isEmpty() ? builtIn.page(pageId) : rows;
+}
 
-    // The pages not suggested keep every row of the folder's table that can be read; a page left
-    // with none (an empty table, a page whose every line is damaged) takes the built-in rows, so the
-    // courseware still has its hotspots.
-    const HotspotTable builtIn = HotspotTable::readEmbedded().table;
-    QStringList filled;
-    const auto base = [&](const QString& pageId) {
-        const QList<Hotspot> rows = own->read.table.page(pageId);
-        return rows.isEmpty() ? builtIn.page(pageId) : rows;
-    };
+struct PageChoice
+{
+    QList<const PageRecord*> pages; // to suggest
+    QStringList kept;               // changed by a teacher, so left alone
+    bool leaveFitting = false;      // a page that fits its picture is left alone too
+};
 
-    // The pages to suggest: those named, else every page; with --write, a page the teacher has
-    // changed is kept unless named, and so is one that fits its picture unless --all is given.
-    QList<const PageRecord*> pages = named;
-    QStringList kept, fitting;
-    if (pages.isEmpty()) {
+// The pages to suggest: those named, else every page; with --write, a page the teacher has changed
+// is kept unless named, and so is one that fits its picture unless --all is given.
+PageChoice choosePages(const SuggestArguments& args, const FolderTable& own, const HotspotTable& builtIn)
+{
+    PageChoice choice;
+    choice.pages = args.named;
+    if (choice.pages.isEmpty()) {
         for (const PageRecord& page : PageCatalogue::pages()) {
-            const QList<Hotspot> rows = own->read.table.page(page.pageId);
-            if (!write || rows.isEmpty() || rows == builtIn.page(page.pageId))
-                pages.append(&page);
+            const QList<Hotspot> rows = own.read.table.page(page.pageId);
+            if (!args.write || rows.isEmpty() || rows == builtIn.page(page.pageId))
+                choice.pages.append(&page);
             else
-                kept << page.pageId;
+                choice.kept << page.pageId;
         }
     }
-    const bool leaveFitting = write && named.isEmpty() && !allPages;
+    choice.leaveFitting = args.write && args.named.isEmpty() && !args.allPages;
+    return choice;
+}
 
-    QMap<QString, PageSuggestion> suggested;
-    for (const PageRecord* page : pages) {
+struct Suggestions
+{
+    QMap<QString, PageSuggestion> pages;
+    QStringList fitting; // left alone: they fit their pictures already
+};
+
+// Each chosen page suggested from its picture; nullopt when a picture cannot be read.
+std::optional<Suggestions> suggestPages(const QDir& folder, const PageChoice& choice, const FolderTable& own,
+                                        const HotspotTable& builtIn, QTextStream& err)
+{
+    Suggestions done;
+    for (const PageRecord* page : choice.pages) {
         LoadedPicture picture;
         const QString path = contentFile(folder, page->picturePath);
         try {
@@ -191,23 +210,38 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
             err << QStringLiteral("%1: rasmni o'qib bo'lmadi: %2: %3.\n")
                        .arg(page->pageId, shown(path),
                             pictureTroubleUz(readContentFileHead(path, 512).bytes, e));
-            return 2;
+            return std::nullopt;
         }
-        if (leaveFitting && judgePageFit(picture.image, page->pageId, base(page->pageId)).fits()) {
-            fitting << page->pageId;
+        if (choice.leaveFitting &&
+            judgePageFit(picture.image, page->pageId, keptRows(own, builtIn, page->pageId)).fits()) {
+            done.fitting << page->pageId;
             continue;
         }
-        suggested.insert(page->pageId, suggestPage(picture.image, page->pageId));
+        done.pages.insert(page->pageId, suggestPage(picture.image, page->pageId));
     }
+    return done;
+}
 
+struct NewTable
+{
+    QByteArray tsv;
+    int needHand = 0; // suggested pages with problems
+};
+
+// The whole table: the suggested pages and the kept rows of the others. Each suggested page's
+// problems and rule breaches are named on err, and so are the pages that took the built-in rows.
+NewTable assembleTable(const Suggestions& suggested, const FolderTable& own, const HotspotTable& builtIn,
+                       QTextStream& err)
+{
+    NewTable made;
     QList<Hotspot> all;
-    int needHand = 0;
+    QStringList filled;
     for (const PageRecord& page : PageCatalogue::pages()) {
-        const auto it = suggested.constFind(page.pageId);
-        if (it == suggested.constEnd()) {
-            if (own->exists && own->read.table.page(page.pageId).isEmpty())
+        const auto it = suggested.pages.constFind(page.pageId);
+        if (it == suggested.pages.constEnd()) {
+            if (own.exists && own.read.table.page(page.pageId).isEmpty())
                 filled << page.pageId;
-            all += base(page.pageId);
+            all += keptRows(own, builtIn, page.pageId);
             continue;
         }
         all += it->hotspots;
@@ -215,74 +249,121 @@ int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStrea
         for (const GeometryFinding& finding : checkPageGeometry(page.pageId, it->hotspots))
             problems << finding.textUz;
         if (!problems.isEmpty()) {
-            ++needHand;
+            ++made.needHand;
             for (const QString& problem : problems)
                 err << page.pageId << ": " << problem << '\n';
         }
     }
     if (!filled.isEmpty())
-        err << (own->read.table.hotspots().isEmpty()
+        err << (own.read.table.hotspots().isEmpty()
                     ? QStringLiteral(
                           "%1 da o'qiladigan satr yo'q: taklif qilinmagan sahifalar dasturning ichki "
                           "jadvalidan olindi.\n")
-                          .arg(shown(own->path))
+                          .arg(shown(own.path))
                     : QStringLiteral("%1 da %2 ta sahifaning o'qiladigan satri yo'q, ular dasturning ichki "
                                      "jadvalidan olindi: %3.\n")
-                          .arg(shown(own->path))
+                          .arg(shown(own.path))
                           .arg(filled.size())
                           .arg(filled.join(QStringLiteral(", "))));
-    const QByteArray tsv = HotspotTable(all).toTsv();
+    made.tsv = HotspotTable(all).toTsv();
+    return made;
+}
 
-    if (!write) {
-        out << QString::fromUtf8(tsv);
-        out.flush();
-    } else if (own->exists && tsv == own->bytes) {
+// The folder's table written over atomically, unless it holds these bytes already; false when it
+// could not be.
+bool writeFolderTable(const FolderTable& own, const QByteArray& tsv, qsizetype suggested, QTextStream& err)
+{
+    if (own.exists && tsv == own.bytes) {
         err << QStringLiteral("Jadval o'zgarmadi: %1 (%2 ta sahifa taklif qilindi).\n")
-                   .arg(shown(own->path))
-                   .arg(suggested.size());
-    } else {
-        // The old table is kept beside the new one when it could not be read whole, and when our tools
-        // did not write it (a teacher's own edits in a text editor).
-        hotspots::AtomicFileWriter writer;
-        const bool keepOld = own->exists && !own->ours();
-        const hotspots::TableWrite done =
-            hotspots::writeTableFile(own->path, tsv, keepOld ? &own->bytes : nullptr, writer);
-        if (done.backupFailed) {
-            err << QStringLiteral("%1: zaxira nusxani yozib bo'lmadi: %2; jadval o'zgartirilmadi.\n")
-                       .arg(shown(own->path + QStringLiteral(".bak")), done.error);
-            return 2;
-        }
-        if (!done.backupMade && !done.backup.isEmpty())
-            err << QStringLiteral("Eski jadvalning nusxasi allaqachon bor: %1\n").arg(shown(done.backup));
-        else if (done.backupMade)
-            err << QStringLiteral("Eski jadval saqlab qo'yildi: %1 (%2).\n")
-                       .arg(shown(done.backup), own->read.whole()
-                                                    ? QStringLiteral("uni Saboq dasturlari yozmagan")
-                                                    : QStringLiteral("uning hamma satrlari o'qilmadi"));
-        if (!done.error.isEmpty()) {
-            err << QStringLiteral("%1: yozib bo'lmadi: %2; eski jadval o'zgarmadi.\n")
-                       .arg(shown(own->path), done.error);
-            return 2;
-        }
-        err << QStringLiteral("Yozildi: %1 (%2 ta sahifa taklif qilindi).\n")
-                   .arg(shown(own->path))
-                   .arg(suggested.size());
+                   .arg(shown(own.path))
+                   .arg(suggested);
+        return true;
     }
-    if (write && !kept.isEmpty())
+    // The old table is kept beside the new one when it could not be read whole, and when our tools
+    // did not write it (a teacher's own edits in a text editor).
+    hotspots::AtomicFileWriter writer;
+    const bool keepOld = own.exists && !own.ours();
+    const hotspots::TableWrite done =
+        hotspots::writeTableFile(own.path, tsv, keepOld ? &own.bytes : nullptr, writer);
+    if (done.backupFailed) {
+        err << QStringLiteral("%1: zaxira nusxani yozib bo'lmadi: %2; jadval o'zgartirilmadi.\n")
+                   .arg(shown(own.path + QStringLiteral(".bak")), done.error);
+        return false;
+    }
+    if (!done.backupMade && !done.backup.isEmpty())
+        err << QStringLiteral("Eski jadvalning nusxasi allaqachon bor: %1\n").arg(shown(done.backup));
+    else if (done.backupMade)
+        err << QStringLiteral("Eski jadval saqlab qo'yildi: %1 (%2).\n")
+                   .arg(shown(done.backup), own.read.whole()
+                                                ? QStringLiteral("uni Saboq dasturlari yozmagan")
+                                                : QStringLiteral("uning hamma satrlari o'qilmadi"));
+    if (!done.error.isEmpty()) {
+        err << QStringLiteral("%1: yozib bo'lmadi: %2; eski jadval o'zgarmadi.\n")
+                   .arg(shown(own.path), done.error);
+        return false;
+    }
+    err << QStringLiteral("Yozildi: %1 (%2 ta sahifa taklif qilindi).\n").arg(shown(own.path)).arg(suggested);
+    return true;
+}
+
+// The pages left alone, and how to have them suggested too.
+void reportLeftAlone(const SuggestArguments& args, const PageChoice& choice, const Suggestions& suggested,
+                     QTextStream& err)
+{
+    const QString folder = shown(args.folder.absolutePath());
+    if (args.write && !choice.kept.isEmpty())
         err << QStringLiteral(
                    "%1 ta sahifa qo'lda o'zgartirilgan, ularga tegilmadi: %2. Ularni ham qayta taklif "
                    "qilish uchun sahifalarni nomlang: saboq-hotspots suggest --write %3 %4\n")
-                   .arg(kept.size())
-                   .arg(kept.join(QStringLiteral(", ")), shown(folder.absolutePath()), kept.first());
-    if (!fitting.isEmpty())
+                   .arg(choice.kept.size())
+                   .arg(choice.kept.join(QStringLiteral(", ")), folder, choice.kept.first());
+    if (!suggested.fitting.isEmpty())
         err << QStringLiteral("Rasmiga allaqachon mos %1 ta sahifaga tegilmadi: %2. Ularni ham qayta taklif "
                               "qilish uchun: saboq-hotspots suggest --write --all %3\n")
-                   .arg(fitting.size())
-                   .arg(fitting.join(QStringLiteral(", ")), shown(folder.absolutePath()));
-    if (needHand > 0)
-        err << QStringLiteral("%1 ta sahifani qo'lda to'g'rilash kerak.\n").arg(needHand);
+                   .arg(suggested.fitting.size())
+                   .arg(suggested.fitting.join(QStringLiteral(", ")), folder);
+}
+
+} // namespace
+
+int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    int exitCode = 0;
+    const std::optional<SuggestArguments> args = parseArguments(arguments, err, exitCode);
+    if (!args)
+        return exitCode;
+    if (!args->write &&
+        outputIsTheTable(resolveContentPath(contentGeometryFile(args->folder.absolutePath())).path)) {
+        err << QStringLiteral(
+                   "Chiqish jadval faylining o'ziga yo'naltirilgan: shell uni buyruq ishga tushmasdan "
+                   "oldin bo'shatdi, undagi joylar o'chdi. Hech narsa yozilmadi. Eski jadval "
+                   "zaxirada bo'lsa (hotspots.tsv.bak), uni qaytaring; keyin papkaning o'ziga "
+                   "xavfsiz yozish uchun: saboq-hotspots suggest --write %1\n")
+                   .arg(shown(args->folder.absolutePath()));
+        return 2;
+    }
+    const std::optional<FolderTable> own = readFolderTable(args->folder, args->write, err);
+    if (!own)
+        return 2;
+    reportUnreadLines(*own, err);
+
+    const HotspotTable builtIn = HotspotTable::readEmbedded().table;
+    const PageChoice choice = choosePages(*args, *own, builtIn);
+    const std::optional<Suggestions> suggested = suggestPages(args->folder, choice, *own, builtIn, err);
+    if (!suggested)
+        return 2;
+    const NewTable made = assembleTable(*suggested, *own, builtIn, err);
+    if (!args->write) {
+        out << QString::fromUtf8(made.tsv);
+        out.flush();
+    } else if (!writeFolderTable(*own, made.tsv, suggested->pages.size(), err)) {
+        return 2;
+    }
+    reportLeftAlone(*args, choice, *suggested, err);
+    if (made.needHand > 0)
+        err << QStringLiteral("%1 ta sahifani qo'lda to'g'rilash kerak.\n").arg(made.needHand);
     err.flush();
-    return needHand > 0 ? 1 : 0;
+    return made.needHand > 0 ? 1 : 0;
 }
 
 } // namespace saboq

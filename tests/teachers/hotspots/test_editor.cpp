@@ -165,6 +165,7 @@ private slots:
     void unsavedClose_asks();
     void unreadableFile_offersTheBuiltInTable();
     void typoOnOneLine_opensEveryOtherLine_andMarksItsPage();
+    void strayLine_marksItsPage_evenWhenThePageIsWhole();
     void suggestPage_isOneUndoableStep();
     void suggestAll_isOneUndoableStep();
     void suggestAll_leavesHandChangedAndFittingPagesAlone_data();
@@ -822,6 +823,20 @@ void TestEditor::typoOnOneLine_opensEveryOtherLine_andMarksItsPage()
     const QStringList saved = MessageBox::takeShown();
     QVERIFY2(saved.size() == 1 && saved.front().contains(QStringLiteral("hotspots.tsv.bak")),
              qPrintable(saved.join(u'\n')));
+}
+
+void TestEditor::strayLine_marksItsPage_evenWhenThePageIsWhole()
+{
+    // A line too short to read that names page 01.1, below the page's own nine whole rows: the
+    // page obeys the rules, yet it is marked once the table is open.
+    writeFile(tableFile(m_folder->path()), m_builtIn.toTsv() + "01.1\tx\t1\t2\n");
+    m_window.reset();
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    m_window = openEditor(m_folder->path(), m_writer);
+    QVERIFY(m_window);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(document().page(u"01.1"), m_builtIn.page(u"01.1"));
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("✗ o'qilmagan satr")), qPrintable(pageLine(1)));
 }
 
 void TestEditor::suggestPage_isOneUndoableStep()
