@@ -50,12 +50,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // Documents as they were written, and a web view that stays inside the courseware: the real
 // document view on the real web engine.
-class TestDocumentLockdown final : public QObject
+class TestDocumentLockdown final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();

@@ -3,6 +3,7 @@
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/primerscreen.h"
 #include "documenttables.h"
+#include "documentviewtest.h"
 #include "environmentoverride.h"
 #include "media/documentview/documentview.h"
 #include "media/error.h"
@@ -75,12 +76,9 @@ void writeDocument(const QString& folder, const QString& contentPath)
 } // namespace
 
 // The Tajwid and reading-basics screens on the real widgets with real web views.
-class TestDocumentScreens final : public QObject
+class TestDocumentScreens final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();

@@ -35,12 +35,9 @@ void writeDocument(const QString& path, const QByteArray& title, const QByteArra
 } // namespace
 
 // The document view on the real web engine, and the real opener in front of it.
-class TestDocumentView final : public QObject
+class TestDocumentView final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();

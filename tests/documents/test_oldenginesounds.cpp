@@ -33,12 +33,9 @@ const QByteArray kOldPlayer = "clsid:22d6f312-b0f6-11d0-94ab-0080c74c7e95";
 
 // Documents written for the old engine, in the real web engine: each of its sound elements
 // becomes an audio element that sounds as it did there.
-class TestOldEngineSounds final : public QObject
+class TestOldEngineSounds final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();

@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/primerscreen.h"
+#include "documentviewtest.h"
 #include "media/documentview/documentview.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"
@@ -61,12 +62,9 @@ QString difference(const QImage& a, const QImage& b)
 
 // The two courses that need no lessons, given a school's own: the real screens, clicked as a
 // learner clicks them, with real document views.
-class TestSchoolLessons final : public QObject
+class TestSchoolLessons final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();

@@ -4,6 +4,7 @@
 
 #include "media/documentview/documentview.h"
 
+#include <QObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,14 @@
 #include <memory>
 
 namespace saboq::test {
+
+// The base of a test of real web views: the web engine is prepared before the test's application
+// is made, as the program's start-up prepares it.
+class WebEngineTest : public QObject
+{
+public:
+    static void initMain() { prepareWebEngine(); }
+};
 
 // A real document view on the real web engine, as a screen holds one: a shown window of the given
 // size, a panel filling it (hiding the panel hides the view as leaving a lesson does) and the view
