@@ -3,6 +3,8 @@
 // What the benchmarks share: photo-like test pictures, the libjpeg-turbo reference decode, timing.
 #pragma once
 
+#include "jpegwriter.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -48,31 +50,10 @@ inline QImage photoLike(int width, int height)
     return image;
 }
 
+// A picture of photoLike's format as a JPEG file at quality 85.
 inline QByteArray compress(const QImage& rgb)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(rgb.width());
-    cinfo.image_height = JDIMENSION(rgb.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    return test::encodeJpeg({rgb.width(), rgb.height(), 3, rgb.constBits(), rgb.bytesPerLine()}, 85);
 }
 
 // The reference: read the file, decode from memory to packed RGB, nothing more.

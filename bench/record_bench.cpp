@@ -13,6 +13,7 @@
 //   warping) to the clip of that item among the clips of its reading row, for voices unlike the
 //   clips' (other espeak-ng voices and variants, pitch and speed changed, echo and noise added).
 //   PAGES (8 by default) is how many primer pages, from 01.1 on, give their rows.
+#include "forwardingaudio.h"
 #include "media/audio/clipplayer.h"
 #include "media/audio/echoloop.h"
 #include "media/audio/sdlaudioservice.h"
@@ -317,29 +318,17 @@ void wait(int milliseconds)
 }
 
 // The real service, keeping a copy of the last sound opened: where the voice lies in it.
-class KeepingService final : public AudioService
+class KeepingService final : public test::ForwardingAudioService
 {
 public:
-    explicit KeepingService(SdlAudioService& real) : m_real(real) {}
+    explicit KeepingService(SdlAudioService& real) : ForwardingAudioService(real) {}
     std::vector<float> lastSound;
 
-    OpenResult openElement(const QString& path) override { return m_real.openElement(path); }
-    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
-    std::int64_t status(ClipHandle clip, StatusItem item) override { return m_real.status(clip, item); }
-    AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
-    AudioResult play(ClipHandle clip, QObject* notify) override { return m_real.play(clip, notify); }
-    AudioResult close(ClipHandle clip) override { return m_real.close(clip); }
-    AudioResult startCapture() override { return m_real.startCapture(); }
-    bool captureLost() const override { return m_real.captureLost(); }
-    AudioResult stopCapture(CapturedSound& sound) override { return m_real.stopCapture(sound); }
     OpenResult openSound(CapturedSound sound) override
     {
         lastSound = sound.samples;
-        return m_real.openSound(std::move(sound));
+        return real().openSound(std::move(sound));
     }
-
-private:
-    SdlAudioService& m_real;
 };
 
 // Where the clean voice's first loud sample lies in a sound that holds it, by cross-correlation.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "jpegwriter.h"
 #include "testprogram.h"
 
 #include <QBuffer>
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,16 +177,6 @@ inline constexpr int kSamplesPerRepeatedFrame = 576;
 inline constexpr int kRepeatedRate = 22050;
 inline constexpr int kGarbageTailFrames = 20; // 522 ms
 
-inline QByteArray jpegBytes(const QImage& image, int quality = 90)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", quality))
-        qFatal("cannot write a JPEG picture");
-    return bytes;
-}
-
 inline QImage filledPicture(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -313,6 +306,55 @@ inline void makeReadOnly(const QString& root)
             ::chmod(QFile::encodeName(entry.filePath()).constData(), 0444);
     }
     ::chmod(QFile::encodeName(root).constData(), 0555);
+}
+
+// Makes the content file at path bad as the case says, a file of medium titled title where the case
+// writes one. root is the content folder; the other folder a case starts the program from is kept
+// in elsewhere. A failed step fails the test.
+inline void applyBadCase(BadCase bad, const QString& path, Medium medium, const QString& title,
+                         const QString& root, std::unique_ptr<QTemporaryDir>& elsewhere)
+{
+    switch (bad) {
+    case BadCase::Missing:
+        QVERIFY(QFile::remove(path));
+        break;
+    case BadCase::UpperCaseName: {
+        const QFileInfo info(path);
+        QVERIFY(QFile::rename(path, info.path() + u'/' + info.fileName().toUpper()));
+        break;
+    }
+    case BadCase::Folder:
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        break;
+    case BadCase::Unreadable:
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file can still be read");
+        break;
+    case BadCase::ClosedFolder:
+        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0), 0);
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the folder can still be entered");
+        break;
+    case BadCase::Empty:
+        QVERIFY(writeBytes(path, {}));
+        break;
+    case BadCase::ReadOnlyFolder:
+        makeReadOnly(root);
+        QVERIFY(!QFile(path).open(QIODevice::ReadWrite));
+        break;
+    case BadCase::OtherDirectory:
+        elsewhere = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(elsewhere->path()));
+        break;
+    case BadCase::NamedPipe:
+    case BadCase::DevZeroLink:
+    case BadCase::DanglingLink:
+        QVERIFY(makeSpecialFile(bad, path));
+        break;
+    default:
+        QVERIFY(writeBytes(path, badBytes(bad, medium, title)));
+        break;
+    }
 }
 
 // A file by its device and inode: still the same file after another is written under its name.

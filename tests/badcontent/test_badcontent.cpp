@@ -265,49 +265,8 @@ void TestBadContent::prepare(Kind kind)
 
 void TestBadContent::apply(BadCase bad, Kind kind)
 {
-    const QString path = m_content->nativePath(contentPath(kind));
     const Medium medium = kind == Kind::PagePicture ? Medium::Picture : Medium::Clip;
-    switch (bad) {
-    case BadCase::Missing:
-        QVERIFY(QFile::remove(path));
-        break;
-    case BadCase::UpperCaseName: {
-        const QFileInfo info(path);
-        QVERIFY(QFile::rename(path, info.path() + u'/' + info.fileName().toUpper()));
-        break;
-    }
-    case BadCase::Folder:
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkpath(path));
-        break;
-    case BadCase::Unreadable:
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
-        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file can still be read");
-        break;
-    case BadCase::ClosedFolder:
-        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0), 0);
-        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the folder can still be entered");
-        break;
-    case BadCase::Empty:
-        QVERIFY(writeBytes(path, {}));
-        break;
-    case BadCase::ReadOnlyFolder:
-        makeReadOnly(m_content->path());
-        QVERIFY(!QFile(path).open(QIODevice::ReadWrite));
-        break;
-    case BadCase::OtherDirectory:
-        m_elsewhere = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_elsewhere->path()));
-        break;
-    case BadCase::NamedPipe:
-    case BadCase::DevZeroLink:
-    case BadCase::DanglingLink:
-        QVERIFY(makeSpecialFile(bad, path));
-        break;
-    default:
-        QVERIFY(writeBytes(path, badBytes(bad, medium, {})));
-        break;
-    }
+    applyBadCase(bad, m_content->nativePath(contentPath(kind)), medium, {}, m_content->path(), m_elsewhere);
 }
 
 void TestBadContent::repair(BadCase bad, Kind kind)

@@ -179,46 +179,7 @@ void TestBadContentDocuments::badDocument_showsItsPanelSilentlyAndTheNextGoodCli
 
 void TestBadContentDocuments::apply(BadCase bad, const DocumentLesson& lesson)
 {
-    const QString file = path(lesson);
-    switch (bad) {
-    case BadCase::Missing:
-        QVERIFY(QFile::remove(file));
-        break;
-    case BadCase::UpperCaseName:
-        QVERIFY(QFile::rename(file, QFileInfo(file).path() + u'/' + QFileInfo(file).fileName().toUpper()));
-        break;
-    case BadCase::Folder:
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkpath(file));
-        break;
-    case BadCase::Unreadable:
-        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0), 0);
-        QVERIFY2(!QFile(file).open(QIODevice::ReadOnly), "the file can still be read");
-        break;
-    case BadCase::ClosedFolder:
-        QCOMPARE(::chmod(QFile::encodeName(QFileInfo(file).path()).constData(), 0), 0);
-        QVERIFY2(!QFile(file).open(QIODevice::ReadOnly), "the folder can still be entered");
-        break;
-    case BadCase::Empty:
-        QVERIFY(writeBytes(file, {}));
-        break;
-    case BadCase::ReadOnlyFolder:
-        makeReadOnly(m_content->path());
-        QVERIFY(!QFile(file).open(QIODevice::ReadWrite));
-        break;
-    case BadCase::OtherDirectory:
-        m_elsewhere = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_elsewhere->path()));
-        break;
-    case BadCase::NamedPipe:
-    case BadCase::DevZeroLink:
-    case BadCase::DanglingLink:
-        QVERIFY(makeSpecialFile(bad, file));
-        break;
-    default:
-        QVERIFY(writeBytes(file, badBytes(bad, Medium::Document, lesson.document)));
-        break;
-    }
+    applyBadCase(bad, path(lesson), Medium::Document, lesson.document, m_content->path(), m_elsewhere);
 }
 
 QStringList TestBadContentDocuments::visiblePanels(const DocumentCourseScreen& screen) const

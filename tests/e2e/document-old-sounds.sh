@@ -6,8 +6,6 @@
 # the web engine plays is recorded from a PulseAudio null sink of the test's own.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sound.sh"
-command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
-    fail "pulseaudio and parec are needed (scripts/install-deps installs them)"
 start_display
 folder=$(content_folder)
 chapters=$folder/HTML/Tajwid
@@ -44,19 +42,7 @@ done
 cp "$SABOQ" "$folder/Saboq"
 SABOQ=$folder/Saboq
 
-pulse=$e2e_work/pulse
-mkdir -m 700 "$pulse"
-export PULSE_SERVER=unix:$pulse/native PULSE_RUNTIME_PATH=$pulse PULSE_STATE_PATH=$pulse
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" \
-    -L "module-null-sink sink_name=recorder" >"$e2e_work/pulse.log" 2>&1 &
-pulse_server=$!
-recorder=
-trap '[[ -n $recorder ]] && kill $recorder 2>/dev/null; kill $pulse_server 2>/dev/null || true; e2e_cleanup' EXIT
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
-parec -d recorder.monitor --format=float32le --rate=$rate --channels=$channels --raw >"$recording" &
-recorder=$!
+record_sound_server recorder
 
 prelocate --rect "$E2E_SIZE" Form4/Panel3
 prelocate "$E2E_SIZE" Form2/SpeedButton4 Form4/Chiqish Form4/b00{1,2,3,4,5,6,7}

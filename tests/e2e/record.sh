@@ -38,24 +38,9 @@ clip_tone=$(tone_of_clip 5) # hotspot 2 of page 01.1 plays 01.1/05
 tones=$clip_tone
 
 if [[ ${E2E_MICROPHONE:-} == monitor ]]; then
-    command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
-        fail "pulseaudio and parec are needed (scripts/install-deps installs them)"
-    # Loudspeakers only (a null sink): the server's one source, and so its default, is their monitor,
-    # which is recorded as the tone check reads it.
-    pulse=$e2e_work/pulse
-    mkdir -m 700 "$pulse"
-    export PULSE_SERVER=unix:$pulse/native PULSE_RUNTIME_PATH=$pulse PULSE_STATE_PATH=$pulse
-    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-        -L "module-null-sink sink_name=speakers" \
-        -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >"$e2e_work/pulse.log" 2>&1 &
-    pulse_server=$!
-    recorder=
-    trap '[[ -n $recorder ]] && kill $recorder 2>/dev/null; kill $pulse_server 2>/dev/null || true; e2e_cleanup' EXIT
-    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
+    # Loudspeakers only: the program's microphone is their monitor.
+    record_sound_server speakers
     [[ $(pactl get-default-source) == speakers.monitor ]] || fail "the default source is $(pactl get-default-source)"
-    parec -d speakers.monitor --format=float32le --rate=$rate --channels=$channels --raw >"$recording" &
-    recorder=$!
     export SDL_AUDIODRIVER=pulseaudio
 else
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$recording SDL_DISKAUDIOFILEIN=$microphone

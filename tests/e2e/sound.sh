@@ -1,7 +1,8 @@
-# What the real program sounds, from SDL's disk driver: clips of pure tones made for a test, and the
-# tones heard between two points of the recording. Source it after lib.sh; export
-# SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$recording before the program starts, and set tones to
-# the comma-separated frequencies the recording is read for. Expects SABOQ_TONECHECK.
+# What the real program sounds, from SDL's disk driver or a sound server of the test's own: clips of
+# pure tones made for a test, and the tones heard between two points of the recording. Source it
+# after lib.sh; export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$recording before the program starts
+# (or call record_sound_server), and set tones to the comma-separated frequencies the recording is
+# read for. Expects SABOQ_TONECHECK.
 recording=$e2e_work/output.raw
 # What the program asks of SDL (44.1 kHz stereo float) and the disk driver writes as it is.
 rate=44100
@@ -58,3 +59,25 @@ wait_heard() {
     fail "$4: heard '$got' (bytes $1 to $now of the recording), expected '$2'"
 }
 
+
+# record_sound_server SINK: a PulseAudio server of the test's own with one null sink, SINK, whose
+# monitor (the server's one source, and so its default) is recorded as the tone check reads it.
+# The server and the recorder end with the test.
+pulse_server=
+recorder=
+record_sound_server() {
+    command -v pulseaudio >/dev/null && command -v parec >/dev/null ||
+        fail "pulseaudio and parec are needed (scripts/install-deps installs them)"
+    pulse=$e2e_work/pulse
+    mkdir -m 700 "$pulse"
+    export PULSE_SERVER=unix:$pulse/native PULSE_RUNTIME_PATH=$pulse PULSE_STATE_PATH=$pulse
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        -L "module-null-sink sink_name=$1" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" >"$e2e_work/pulse.log" 2>&1 &
+    pulse_server=$!
+    trap '[[ -n $recorder ]] && kill $recorder 2>/dev/null; kill $pulse_server 2>/dev/null || true; e2e_cleanup' EXIT
+    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+    pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(cat "$e2e_work/pulse.log")"
+    parec -d "$1.monitor" --format=float32le --rate=$rate --channels=$channels --raw >"$recording" &
+    recorder=$!
+}

@@ -5,6 +5,7 @@
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
+#include "scanmaterial.h"
 #include "scannedpage.h"
 
 #include <QDir>
@@ -65,12 +66,9 @@ QList<Hotspot> otherMargins(QList<Hotspot> hotspots)
 
 void TestPageFit::initTestCase()
 {
-    m_builtIn = HotspotTable::readEmbedded().table;
-    m_items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
-    m_fonts = scanned::scanFonts();
-    QVERIFY(!m_items.isEmpty());
-    QVERIFY2(m_fonts.size() >= 3,
-             "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
+    test::readScanMaterial(m_builtIn, m_items, m_fonts, 3);
+    if (QTest::currentTestFailed())
+        return;
     // The sample pages ./run lays out, drawn by the same tool.
     QProcess tool;
     tool.start(qEnvironmentVariable("SABOQ_SAMPLEPAGES"),

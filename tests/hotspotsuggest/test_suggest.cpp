@@ -6,6 +6,7 @@
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
 #include "primerdata/readingorder.h"
+#include "scanmaterial.h"
 #include "scannedpage.h"
 #include "suggestcommand.h"
 
@@ -57,12 +58,9 @@ private:
 
 void TestSuggest::initTestCase()
 {
-    m_builtIn = HotspotTable::readEmbedded().table;
-    m_items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
-    m_fonts = scanned::scanFonts();
-    QVERIFY(!m_items.isEmpty());
-    QVERIFY2(!m_fonts.isEmpty(),
-             "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
+    test::readScanMaterial(m_builtIn, m_items, m_fonts, 1);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_folder.isValid());
     // A content folder with a readable scan of 12.2, a blank 04.1 and no 05.1.
     writeFile(QStringLiteral("Images/Muallim/12.2.jpeg"),

@@ -6,6 +6,7 @@
 #include "hotspotsuggest/suggest.h"
 #include "media/pictures/jpegdecoder.h"
 #include "primerdata/pagecatalogue.h"
+#include "scanmaterial.h"
 #include "scannedpage.h"
 
 #include <QDir>
@@ -34,12 +35,9 @@ private:
 
 void TestSuggestScans::initTestCase()
 {
-    m_builtIn = HotspotTable::readEmbedded().table;
-    m_items = scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV));
-    m_fonts = scanned::scanFonts();
-    QVERIFY(!m_items.isEmpty());
-    QVERIFY2(m_fonts.size() >= 3,
-             "fonts-sil-scheherazade or fonts-kacst is not installed (scripts/install-deps)");
+    test::readScanMaterial(m_builtIn, m_items, m_fonts, 3);
+    if (QTest::currentTestFailed())
+        return;
 }
 
 // Every page in every face and grain, the traits spread over the faces, and as a phone scans it:

@@ -4,6 +4,7 @@
 
 #include "courses/primer/primerscreen.h"
 #include "documenttables/documentpaths.h"
+#include "jpegwriter.h"
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
 #include "testprogram.h"
@@ -89,16 +90,6 @@ void linkOrCopy(const QString& from, const QString& to)
         qFatal("cannot put %s", qPrintable(to));
 }
 
-QByteArray jpeg(const QImage& image, int quality)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG", quality))
-        qFatal("cannot encode a JPEG picture");
-    return bytes;
-}
-
 // A small page: a quarter of the page panel's design size.
 QImage pagePicture()
 {
@@ -165,7 +156,7 @@ SoakContent::SoakContent(ContentFolder& folder) : m_folder(folder)
     const QString page = folder.nativePath(kPage);
     folder.put(kClip, "audio/tone440.mp3");
     folder.put("Basm.mp3", "audio/tone880.mp3");
-    writeFile(page, jpeg(pagePicture(), 75));
+    writeFile(page, jpegBytes(pagePicture(), 75));
 
     QStringList pictures;
     for (const PageRecord& r : PageCatalogue::pages())
@@ -228,7 +219,7 @@ void SoakContent::spoil()
                                 : clipText("The file \"%1\" is not an MP3 sound file, or it is damaged.");
             break;
         case Damage::Truncated: {
-            const QByteArray whole = jpeg(noisePicture(), 90);
+            const QByteArray whole = jpegBytes(noisePicture(), 90);
             writeFile(native, whole.left(whole.size() * 3 / 5));
             break;
         }

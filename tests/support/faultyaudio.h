@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "media/audio/audioservice.h"
+#include "forwardingaudio.h"
 
 #include <QStringList>
 #include <set>
@@ -12,10 +12,10 @@ namespace saboq::test {
 
 // An audio service in front of a real one, with closes that fail as a driver's might, and a log
 // of the requests that change what sounds.
-class FaultyAudio final : public AudioService
+class FaultyAudio final : public ForwardingAudioService
 {
 public:
-    explicit FaultyAudio(AudioService& real) : m_real(real) {}
+    explicit FaultyAudio(AudioService& real) : ForwardingAudioService(real) {}
 
     int closeFailures = 0; // so many of the next closes fail
     // A failing close keeps its promise to silence the clip (the clip is then released by the next
@@ -27,24 +27,21 @@ public:
 
     OpenResult openElement(const QString& path) override
     {
-        const OpenResult result = m_real.openElement(path);
+        const OpenResult result = real().openElement(path);
         requests << QStringLiteral("open %1").arg(result.handle);
         return result;
     }
-    std::optional<QString> errorText(AudioResult result) const override { return m_real.errorText(result); }
-    std::int64_t status(ClipHandle clip, StatusItem item) override { return m_real.status(clip, item); }
-    AudioResult seekToStart(ClipHandle clip) override { return m_real.seekToStart(clip); }
     AudioResult play(ClipHandle clip, QObject* notify) override
     {
         requests << QStringLiteral("play %1").arg(clip);
-        return m_real.play(clip, notify);
+        return real().play(clip, notify);
     }
     AudioResult close(ClipHandle clip) override
     {
         if (closeFailures > 0) {
             --closeFailures;
             requests << QStringLiteral("close %1 failed").arg(clip);
-            if (failedCloseSilences && m_real.close(clip) == AudioResult::Ok)
+            if (failedCloseSilences && real().close(clip) == AudioResult::Ok)
                 held.insert(clip);
             return AudioResult::CloseFailed;
         }
@@ -52,21 +49,15 @@ public:
         closed.push_back(clip);
         if (held.erase(clip) > 0)
             return AudioResult::Ok;
-        return m_real.close(clip);
+        return real().close(clip);
     }
 
-    AudioResult startCapture() override { return m_real.startCapture(); }
-    bool captureLost() const override { return m_real.captureLost(); }
-    AudioResult stopCapture(CapturedSound& sound) override { return m_real.stopCapture(sound); }
     OpenResult openSound(CapturedSound sound) override
     {
-        const OpenResult result = m_real.openSound(std::move(sound));
+        const OpenResult result = real().openSound(std::move(sound));
         requests << QStringLiteral("open sound %1").arg(result.handle);
         return result;
     }
-
-private:
-    AudioService& m_real;
 };
 
 } // namespace saboq::test

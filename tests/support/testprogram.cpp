@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testprogram.h"
 
+#include "courses/primer/primerscreen.h"
 #include "courses/screens.h"
 
 #include <QFile>
@@ -61,6 +62,17 @@ QStringList Program::visibleScreens() const
     for (Screen* s : shell.visibleScreens())
         names << s->objectName();
     return names;
+}
+
+ProgramInFolder::ProgramInFolder() : folder(programDir.path() + u'/')
+{
+    content.put(QStringLiteral("Basm.mp3"), QStringLiteral("audio/tone880.mp3"));
+    content.put(TForm3::kPresetClip, QStringLiteral("audio/tone440.mp3"));
+    executable.path = folder + QStringLiteral("Saboq");
+    program = std::make_unique<Program>();
+    program->documents.useExecutablePath(&executable);
+    program->create();
+    program->shell.showScreen(program->screen(QStringLiteral("Form2")));
 }
 
 void click(QWidget* control)

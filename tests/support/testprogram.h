@@ -99,6 +99,21 @@ private:
     std::vector<std::unique_ptr<Screen>> m_screens;
 };
 
+// The program on its menu, started from a scratch program folder of its own (where the document
+// courses look for a school's documents), in a scratch content folder that holds the opening and
+// preset clips.
+class ProgramInFolder final
+{
+public:
+    ProgramInFolder();
+
+    ContentFolder content;
+    QTemporaryDir programDir;
+    QString folder; // the program folder, with its trailing separator
+    ChosenExecutablePath executable;
+    std::unique_ptr<Program> program;
+};
+
 // A left click at the centre of a control, as the learner makes it.
 void click(QWidget* control);
 

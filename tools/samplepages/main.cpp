@@ -8,6 +8,7 @@
 // FOLDER are left alone: real pages copied there are never overwritten.
 #include "primerdata/hotspottable.h"
 #include "primerdata/pagecatalogue.h"
+#include "scannedpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,21 +29,6 @@ using namespace saboq;
 constexpr QSize kPageSize{856, 536};
 constexpr double kScale = 2.0;
 
-QHash<QString, QString> readItems(const QString& path)
-{
-    QHash<QString, QString> items;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return items;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        const QString clip = line.section(u'\t', 0, 0);
-        if (PageCatalogue::isClipId(clip))
-            items.insert(clip, line.section(u'\t', 1).trimmed());
-    }
-    return items;
-}
-
 QString registerArabicFont()
 {
     for (const char* path : {"/usr/share/fonts/truetype/fonts-hosny-amiri/Amiri-Regular.ttf",
@@ -54,27 +40,17 @@ QString registerArabicFont()
     return QStringLiteral("DejaVu Sans");
 }
 
-// A panel-coordinate region as a rectangle of the picture, which fills the panel inside its border.
 QRectF onPicture(const QRect& region)
 {
-    return QRectF((region.x() - 1) * kScale, (region.y() - 1) * kScale, region.width() * kScale,
-                  region.height() * kScale);
+    return scanned::onPage(region, kScale);
 }
 
 // Draws text in the rectangle, at size pixels or smaller so that it fits the rectangle's width.
 void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, const QString& family, int size,
                 Qt::Alignment alignment)
 {
-    QFont font(family);
-    size = std::max(size, 12);
-    font.setPixelSize(size);
-    while (size > 12 && QFontMetricsF(font).horizontalAdvance(text) > rect.width() * 0.92) {
-        size -= 2;
-        font.setPixelSize(size);
-    }
-    painter.setFont(font);
     painter.setPen(QColor(0x1A, 0x1A, 0x40));
-    painter.drawText(rect, alignment, text);
+    scanned::drawFitted(painter, rect, text, family, size, 12, 0.92, alignment);
 }
 
 QImage drawPage(const PageRecord& page, const QList<Hotspot>& hotspots, const QHash<QString, QString>& items,
@@ -98,13 +74,7 @@ QImage drawPage(const PageRecord& page, const QList<Hotspot>& hotspots, const QH
         const QRectF box = onPicture(h.region).intersected(QRectF(QPointF(), QSizeF(kPageSize)));
         if (h.kind == HotspotKind::Loudspeaker) {
             // The item read by a loudspeaker stands beside it, up to the next loudspeaker of its line.
-            double limit = kPageSize.width() - 12;
-            for (const Hotspot& other : hotspots) {
-                if (other.kind == HotspotKind::Loudspeaker &&
-                    std::abs(other.region.top() - h.region.top()) < 20 &&
-                    other.region.left() > h.region.left())
-                    limit = std::min(limit, onPicture(other.region).left() - 8);
-            }
+            const double limit = scanned::loudspeakerLineEnd(hotspots, h, kScale, kPageSize.width() - 12, 8);
             const QRectF line(box.right() + 8, box.center().y() - 24, limit - box.right() - 8, 48);
             drawFitted(painter, line, items.value(h.clip), arabicFamily, 30,
                        Qt::AlignRight | Qt::AlignVCenter);
@@ -132,7 +102,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "saboq-samplepages: %s\n", qPrintable(table.error));
         return 1;
     }
-    const auto items = readItems(args[2]);
+    const auto items = scanned::readItemTexts(args[2]);
     const QString arabic = registerArabicFont();
     int made = 0;
     for (const PageRecord& page : PageCatalogue::pages()) {

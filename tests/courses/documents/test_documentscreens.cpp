@@ -3,6 +3,7 @@
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/primerscreen.h"
 #include "documenttables.h"
+#include "documentviewtest.h"
 #include "environmentoverride.h"
 #include "media/documentview/documentview.h"
 #include "media/error.h"
@@ -75,12 +76,9 @@ void writeDocument(const QString& folder, const QString& contentPath)
 } // namespace
 
 // The Tajwid and reading-basics screens on the real widgets with real web views.
-class TestDocumentScreens final : public QObject
+class TestDocumentScreens final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();
@@ -115,32 +113,17 @@ private:
     // Waits until the view has loaded the document whose title is its content path.
     bool waitForDocument(DocumentView* view, const ExpectedLesson& lesson);
 
-    std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    QString m_folder; // the program folder, with its trailing separator
-    ChosenExecutablePath m_executable;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<ProgramInFolder> m_run;
 };
 
 void TestDocumentScreens::init()
 {
-    m_content = std::make_unique<ContentFolder>();
-    m_content->put("Basm.mp3", "audio/tone880.mp3");
-    m_content->put(TForm3::kPresetClip, "audio/tone440.mp3");
-    m_programDir = std::make_unique<QTemporaryDir>();
-    m_folder = m_programDir->path() + u'/';
-    m_executable.path = m_folder + "Saboq";
-    m_program = std::make_unique<Program>();
-    m_program->documents.useExecutablePath(&m_executable);
-    m_program->create();
-    m_program->shell.showScreen(m_program->screen("Form2"));
+    m_run = std::make_unique<ProgramInFolder>();
 }
 
 void TestDocumentScreens::cleanup()
 {
-    m_program.reset();
-    m_programDir.reset();
-    m_content.reset();
+    m_run.reset();
 }
 
 void TestDocumentScreens::addScreenColumn()
@@ -150,16 +133,16 @@ void TestDocumentScreens::addScreenColumn()
 
 DocumentCourseScreen& TestDocumentScreens::visit(const Course& course)
 {
-    Screen& menu = m_program->screen("Form2");
+    Screen& menu = m_run->program->screen("Form2");
     QWidget* button = menu.findChild<QWidget*>(course.menuButton);
     Q_ASSERT(button);
     test::click(button);
-    return m_program->screen<DocumentCourseScreen>(course.screen);
+    return m_run->program->screen<DocumentCourseScreen>(course.screen);
 }
 
 QStringList TestDocumentScreens::visiblePanels(const Course& course) const
 {
-    const Screen& screen = m_program->screen(course.screen);
+    const Screen& screen = m_run->program->screen(course.screen);
     QStringList names;
     if (screen.findChild<QWidget*>(DocumentCourseScreen::kCoverPanel)->isVisibleTo(&screen))
         names << DocumentCourseScreen::kCoverPanel;
@@ -172,7 +155,7 @@ QStringList TestDocumentScreens::visiblePanels(const Course& course) const
 
 QStringList TestDocumentScreens::visibleViews(const Course& course) const
 {
-    const Screen& screen = m_program->screen(course.screen);
+    const Screen& screen = m_run->program->screen(course.screen);
     QStringList names;
     for (DocumentView* v : screen.findChildren<DocumentView*>()) {
         if (v->isVisibleTo(&screen))
@@ -183,14 +166,14 @@ QStringList TestDocumentScreens::visibleViews(const Course& course) const
 
 DocumentView* TestDocumentScreens::view(const Course& course, const ExpectedLesson& lesson) const
 {
-    auto* v = m_program->screen(course.screen).findChild<DocumentView*>(lesson.view);
+    auto* v = m_run->program->screen(course.screen).findChild<DocumentView*>(lesson.view);
     Q_ASSERT(v);
     return v;
 }
 
 void TestDocumentScreens::click(const Course& course, const QString& button)
 {
-    QWidget* b = m_program->screen(course.screen).findChild<QWidget*>(button);
+    QWidget* b = m_run->program->screen(course.screen).findChild<QWidget*>(button);
     Q_ASSERT(b);
     test::click(b);
 }
@@ -220,7 +203,7 @@ void TestDocumentScreens::everyButton_opensItsOwnDocumentInItsOwnView()
     QFETCH(QString, screen);
     const Course c = course(screen);
     for (const ExpectedLesson& l : c.lessons)
-        writeDocument(m_folder, l.document);
+        writeDocument(m_run->folder, l.document);
     visit(c);
     for (const ExpectedLesson& l : c.lessons) {
         DocumentView* v = view(c, l);
@@ -229,9 +212,9 @@ void TestDocumentScreens::everyButton_opensItsOwnDocumentInItsOwnView()
         QCOMPARE(v->parentWidget()->objectName(), l.panel);
         QCOMPARE(visibleViews(c), QStringList{l.view});
         QVERIFY2(waitForDocument(v, l), qPrintable(l.button + ": " + v->title()));
-        QCOMPARE(v->url().toLocalFile(), m_folder + QString(l.document).replace(u'\\', u'/'));
+        QCOMPARE(v->url().toLocalFile(), m_run->folder + QString(l.document).replace(u'\\', u'/'));
     }
-    QVERIFY(m_program->errors.messages().isEmpty());
+    QVERIFY(m_run->program->errors.messages().isEmpty());
 }
 
 void TestDocumentScreens::everyVisit_beginsAtTheCover_data()
@@ -244,12 +227,12 @@ void TestDocumentScreens::everyVisit_beginsAtTheCover()
     QFETCH(QString, screen);
     const Course c = course(screen);
     const ExpectedLesson& third = c.lessons.at(2);
-    writeDocument(m_folder, third.document);
+    writeDocument(m_run->folder, third.document);
     DocumentView* v = view(c, third);
     QSignalSpy finished(v, &DocumentView::loadFinished);
     for (int visit = 1; visit <= 2; ++visit) {
         DocumentCourseScreen& s = this->visit(c);
-        QCOMPARE(m_program->visibleScreens(), QStringList{screen});
+        QCOMPARE(m_run->program->visibleScreens(), QStringList{screen});
         QCOMPARE(visiblePanels(c), QStringList{DocumentCourseScreen::kCoverPanel});
         QVERIFY(s.findChild<QWidget*>(c.cover)->isVisible());
         QVERIFY(visibleViews(c).isEmpty());
@@ -258,7 +241,7 @@ void TestDocumentScreens::everyVisit_beginsAtTheCover()
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), visit, kLoadTimeout);
         QVERIFY(waitForDocument(v, third));
         click(c, "Qaytish");
-        QCOMPARE(m_program->visibleScreens(), QStringList{"Form2"});
+        QCOMPARE(m_run->program->visibleScreens(), QStringList{"Form2"});
         QCOMPARE(visiblePanels(c), QStringList{DocumentCourseScreen::kCoverPanel});
     }
 }
@@ -281,7 +264,7 @@ void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft()
     const ExpectedLesson& first = c.lessons.at(0);
     const ExpectedLesson& second = c.lessons.at(1);
     // A long chapter that declares no encoding, as the word processor saved it.
-    const QString path = m_folder + QString(first.document).replace(u'\\', u'/');
+    const QString path = m_run->folder + QString(first.document).replace(u'\\', u'/');
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -289,7 +272,7 @@ void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft()
     for (int i = 0; i < 300; ++i)
         file.write("<p>" + QByteArray::number(i) + " \xCA\xE8\xF0\xE8\xF8</p>");
     file.close();
-    writeDocument(m_folder, second.document);
+    writeDocument(m_run->folder, second.document);
     DocumentView* v = view(c, first);
     const auto scrollY = [v] {
         QVariant result;
@@ -335,7 +318,7 @@ void TestDocumentScreens::lessonOnShow_clickedAgain_loadsAgain()
     QFETCH(QString, button);
     const Course c = course(screen);
     const ExpectedLesson& l = lesson(c, button);
-    writeDocument(m_folder, l.document);
+    writeDocument(m_run->folder, l.document);
     DocumentView* v = view(c, l);
     QSignalSpy started(v, &DocumentView::loadStarted);
     QSignalSpy finished(v, &DocumentView::loadFinished);
@@ -374,8 +357,8 @@ void TestDocumentScreens::namedPaths_openTheirFilesExactlyAsNamed()
     const Course c = course(screen);
     const ExpectedLesson& l = lesson(c, button);
     // The program lies in a folder whose names have spaces, parentheses and non-ASCII letters.
-    const QString folder = m_folder + QStringLiteral("Dars ishlari/Oʻqish (1)/Қуръон/");
-    m_executable.path = folder + "Saboq";
+    const QString folder = m_run->folder + QStringLiteral("Dars ishlari/Oʻqish (1)/Қуръон/");
+    m_run->executable.path = folder + "Saboq";
     writeDocument(folder, l.document);
     const DocumentCourseScreen& s = visit(c);
     QCOMPARE(s.programFolder(), folder);
@@ -404,7 +387,7 @@ void TestDocumentScreens::missingFolder_givesNoMessageWhileThePanelShows()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(visiblePanels(c), QStringList{l.panel});
-    QVERIFY(m_program->errors.messages().isEmpty());
+    QVERIFY(m_run->program->errors.messages().isEmpty());
 }
 
 void TestDocumentScreens::refusedOpen_isReportedOnItsSideOfThePanelSwitch_data()
@@ -422,42 +405,42 @@ void TestDocumentScreens::refusedOpen_isReportedOnItsSideOfThePanelSwitch()
     const Course c = course(screen);
     const ExpectedLesson& before = c.lessons.at(2);
     const ExpectedLesson& refused = c.lessons.at(4);
-    writeDocument(m_folder, before.document);
+    writeDocument(m_run->folder, before.document);
     visit(c);
     click(c, before.button);
     QVERIFY(waitForDocument(view(c, before), before));
 
     RefusingOpener opener;
-    m_program->documents.useOpener(&opener);
+    m_run->program->documents.useOpener(&opener);
     click(c, refused.button);
     QCOMPARE(opener.view, refused.view);
     QCOMPARE(opener.viewWasVisible, switchedBeforeOpen);
-    QCOMPARE(m_program->errors.messages(), QStringList{RefusingOpener::kMessage + u'.'});
+    QCOMPARE(m_run->program->errors.messages(), QStringList{RefusingOpener::kMessage + u'.'});
     QCOMPARE(visiblePanels(c), QStringList{switchedBeforeOpen ? refused.panel : before.panel});
-    QCOMPARE(m_program->visibleScreens(), QStringList{screen});
+    QCOMPARE(m_run->program->visibleScreens(), QStringList{screen});
 }
 
 void TestDocumentScreens::programFolder_isEachScreensOwnAndWorkedOutOnEveryShow()
 {
     const Course tajwid = course("Form4");
     const Course reading = course("Form5");
-    const auto& tajwidScreen = m_program->screen<DocumentCourseScreen>("Form4");
-    const auto& readingScreen = m_program->screen<DocumentCourseScreen>("Form5");
+    const auto& tajwidScreen = m_run->program->screen<DocumentCourseScreen>("Form4");
+    const auto& readingScreen = m_run->program->screen<DocumentCourseScreen>("Form5");
     QVERIFY(tajwidScreen.programFolder().isEmpty());
 
-    m_executable.path = "/opt/birinchi/Saboq";
+    m_run->executable.path = "/opt/birinchi/Saboq";
     visit(tajwid);
     QCOMPARE(tajwidScreen.programFolder(), QStringLiteral("/opt/birinchi/"));
     QVERIFY(readingScreen.programFolder().isEmpty());
     click(tajwid, "Qaytish");
 
-    m_executable.path = "/opt/ikkinchi/Saboq";
+    m_run->executable.path = "/opt/ikkinchi/Saboq";
     visit(reading);
     QCOMPARE(readingScreen.programFolder(), QStringLiteral("/opt/ikkinchi/"));
     QCOMPARE(tajwidScreen.programFolder(), QStringLiteral("/opt/birinchi/"));
     click(reading, "Qaytish");
 
-    m_program->documents.useExecutablePath(nullptr);
+    m_run->program->documents.useExecutablePath(nullptr);
     visit(tajwid);
     QCOMPARE(tajwidScreen.programFolder(), QCoreApplication::applicationDirPath() + u'/');
     QCOMPARE(readingScreen.programFolder(), QStringLiteral("/opt/ikkinchi/"));
@@ -491,12 +474,12 @@ void TestDocumentScreens::documentPanels_growWithTheScreen()
 
 void TestDocumentScreens::startup_failsWhenAWebViewCannotBeCreated()
 {
-    m_program.reset();
-    m_program = std::make_unique<Program>();
+    m_run->program.reset();
+    m_run->program = std::make_unique<Program>();
     const EnvironmentOverride helper("QTWEBENGINEPROCESS_PATH",
-                                     QFile::encodeName(m_folder + "QtWebEngineProcess"));
+                                     QFile::encodeName(m_run->folder + "QtWebEngineProcess"));
     try {
-        m_program->create();
+        m_run->program->create();
         QFAIL("start-up went on without the web engine");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), QStringLiteral("DocumentError"));

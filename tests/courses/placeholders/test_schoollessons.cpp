@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/primer/primerscreen.h"
+#include "documentviewtest.h"
 #include "media/documentview/documentview.h"
 #include "shell/flatbutton.h"
 #include "shell/panel.h"
@@ -61,12 +62,9 @@ QString difference(const QImage& a, const QImage& b)
 
 // The two courses that need no lessons, given a school's own: the real screens, clicked as a
 // learner clicks them, with real document views.
-class TestSchoolLessons final : public QObject
+class TestSchoolLessons final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();
@@ -84,38 +82,23 @@ private:
     static QList<int> buttonsWithLessons(const Screen& screen);
     static bool waitForDocument(const DocumentView& view, const QString& title);
 
-    std::unique_ptr<ContentFolder> m_content;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    QString m_folder; // the program folder, with its trailing separator
-    ChosenExecutablePath m_executable;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<ProgramInFolder> m_run;
 };
 
 void TestSchoolLessons::init()
 {
-    m_content = std::make_unique<ContentFolder>();
-    m_content->put("Basm.mp3", "audio/tone880.mp3");
-    m_content->put(TForm3::kPresetClip, "audio/tone440.mp3");
-    m_programDir = std::make_unique<QTemporaryDir>();
-    m_folder = m_programDir->path() + u'/';
-    m_executable.path = m_folder + "Saboq";
-    m_program = std::make_unique<Program>();
-    m_program->documents.useExecutablePath(&m_executable);
-    m_program->create();
-    m_program->shell.showScreen(m_program->screen("Form2"));
+    m_run = std::make_unique<ProgramInFolder>();
 }
 
 void TestSchoolLessons::cleanup()
 {
-    m_program.reset();
-    m_programDir.reset();
-    m_content.reset();
+    m_run.reset();
 }
 
 Screen& TestSchoolLessons::visit(const QString& menuButton, const QString& screen)
 {
-    click(m_program->screen("Form2").findChild<QWidget*>(menuButton));
-    Screen& shown = m_program->screen(screen);
+    click(m_run->program->screen("Form2").findChild<QWidget*>(menuButton));
+    Screen& shown = m_run->program->screen(screen);
     const QSize display = shown.screen()->geometry().size();
     // The window's size arrives after it is shown; a size still wrong shows in what the test compares.
     (void)QTest::qWaitFor([&] { return shown.size() == display; });
@@ -184,7 +167,7 @@ void TestSchoolLessons::withoutLessons_screenIsDrawnAsBefore()
     QFETCH(QString, screen);
     QFETCH(QString, otherCourseLesson);
     if (!otherCourseLesson.isEmpty())
-        writeDocument(m_folder + otherCourseLesson);
+        writeDocument(m_run->folder + otherCourseLesson);
     Screen& shown = visit(menuButton, screen);
     const QImage drawn = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage golden =
@@ -223,7 +206,7 @@ void TestSchoolLessons::lessons_openWhereTheirDocumentsAre()
     QFETCH(QString, folder);
     QFETCH(QString, extension);
     const auto lessonFile = [&](int n) {
-        return m_folder + folder + QStringLiteral("/%1").arg(n, 2, 10, QLatin1Char('0')) + extension;
+        return m_run->folder + folder + QStringLiteral("/%1").arg(n, 2, 10, QLatin1Char('0')) + extension;
     };
     for (int n : {1, 3, 11})
         writeDocument(lessonFile(n));
@@ -276,7 +259,7 @@ void TestSchoolLessons::lessons_openWhereTheirDocumentsAre()
     QCOMPARE(visiblePanels(shown), QStringList{"Panel5"});
     QVERIFY(view("WB01")->url().isEmpty());
     QCOMPARE(buttonsWithLessons(shown), QList<int>({2, 3, 11}));
-    QCOMPARE(m_program->errors.messages(), QStringList());
+    QCOMPARE(m_run->program->errors.messages(), QStringList());
 }
 
 QTEST_MAIN(TestSchoolLessons)

@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "documentviewtest.h"
 #include "fixtures.h"
 #include "media/documentview/documentview.h"
 
@@ -49,12 +50,9 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // Documents as they were written, and a web view that stays inside the courseware: the real
 // document view on the real web engine.
-class TestDocumentLockdown final : public QObject
+class TestDocumentLockdown final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();
@@ -74,53 +72,36 @@ private slots:
     void keysDropsAndRightButton_changeNothing();
 
 private:
-    QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
+    QString path(const QString& relative) const { return m_fixture->path(relative); }
     QWebEngineView* web() const { return m_view->findChild<QWebEngineView*>(); }
     bool open(const QString& file, int timeout = kLoadTimeout);
     QVariant evaluate(const QString& script);
     QImage settledPicture();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<test::DocumentViewFixture> m_fixture;
     DocumentView* m_view = nullptr;
-    WebDocumentOpener m_opener;
 };
 
 void TestDocumentLockdown::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(420, 120);
-    m_view = new DocumentView(m_window.get());
-    m_view->setGeometry(0, 0, 420, 120);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture = std::make_unique<test::DocumentViewFixture>(QSize(420, 120));
+    m_view = &m_fixture->view();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_fixture->window()));
 }
 
 void TestDocumentLockdown::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 bool TestDocumentLockdown::open(const QString& file, int timeout)
 {
-    QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, file);
-    return finished.wait(timeout) && finished.first().first().toBool();
+    return m_fixture->open(file, timeout);
 }
 
 QVariant TestDocumentLockdown::evaluate(const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    web()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
+    return m_fixture->evaluate(script, kLoadTimeout);
 }
 
 // The view's picture once two grabs a moment apart agree, so a frame still on its way is not taken.
@@ -392,8 +373,8 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
     QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(web()->focusProxy() != nullptr, kLoadTimeout);
     QWidget* target = web()->focusProxy();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_fixture->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
     // The learner clicks into a form field: still no key reaches it.
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
     QTRY_COMPARE_WITH_TIMEOUT(evaluate("document.activeElement.id").toString(), QStringLiteral("field"),

@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "documentviewtest.h"
 #include "environmentoverride.h"
 #include "media/documentview/documentview.h"
 #include "media/error.h"
@@ -34,12 +35,9 @@ void writeDocument(const QString& path, const QByteArray& title, const QByteArra
 } // namespace
 
 // The document view on the real web engine, and the real opener in front of it.
-class TestDocumentView final : public QObject
+class TestDocumentView final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();
@@ -64,57 +62,37 @@ private slots:
     void creation_failsWithoutTheWebEngineHelper();
 
 private:
-    QString path(const QString& relative) const { return m_dir->path() + u'/' + relative; }
+    QString path(const QString& relative) const { return m_fixture->path(relative); }
     bool open(const QString& address);
     QVariant evaluate(const QString& script);
     void clickUntilTitle(const QString& title);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<test::DocumentViewFixture> m_fixture;
     QWidget* m_panel = nullptr;
     DocumentView* m_view = nullptr;
-    WebDocumentOpener m_opener;
 };
 
 void TestDocumentView::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(400, 300);
-    m_panel = new QWidget(m_window.get());
-    m_panel->setGeometry(0, 0, 400, 300);
-    m_view = new DocumentView(m_panel);
-    m_view->setGeometry(0, 0, 400, 300);
-    m_window->show();
+    m_fixture = std::make_unique<test::DocumentViewFixture>(QSize(400, 300));
+    m_panel = &m_fixture->panel();
+    m_view = &m_fixture->view();
 }
 
 void TestDocumentView::cleanup()
 {
-    m_window.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 bool TestDocumentView::open(const QString& address)
 {
-    QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
-    return finished.wait(kLoadTimeout) && finished.first().first().toBool() &&
+    return m_fixture->open(address, kLoadTimeout) &&
            QTest::qWaitFor([this] { return !m_view->isLoading(); }, kLoadTimeout);
 }
 
 QVariant TestDocumentView::evaluate(const QString& script)
 {
-    auto* web = m_view->findChild<QWebEngineView*>();
-    if (!web)
-        return {};
-    QVariant result;
-    bool done = false;
-    web->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, kLoadTimeout);
-    return result;
+    return m_fixture->evaluate(script, kLoadTimeout);
 }
 
 // Clicks into the page, as the learner would, until its script says it started.
@@ -188,7 +166,7 @@ void TestDocumentView::opener_keepsEveryCharacterOfTheAddress()
     const QString address = path(relative);
     writeDocument(address, "Hujjat");
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(m_view->title(), QStringLiteral("Hujjat"));
@@ -203,7 +181,7 @@ void TestDocumentView::opener_refusesAnAddressThatMakesNoFileUrl()
     QVERIFY(!description.isEmpty());
     QSignalSpy started(m_view, &DocumentView::loadStarted);
     try {
-        m_opener.open(*m_view, address);
+        m_fixture->opener.open(*m_view, address);
         QFAIL("the request was accepted");
     } catch (const Error& e) {
         QCOMPARE(e.kind(), QStringLiteral("DocumentError"));
@@ -219,10 +197,10 @@ void TestDocumentView::everyOpen_loadsAgain()
     const QString address = path("01.htm");
     writeDocument(address, "Birinchi");
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     writeDocument(address, "Yangilangan");
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kLoadTimeout);
     QCOMPARE(m_view->title(), QStringLiteral("Yangilangan"));
 }
@@ -235,7 +213,7 @@ void TestDocumentView::hiddenView_isDiscardedOnceItsLoadHasFinished()
                   "<script>const t = Date.now(); while (Date.now() - t < 1500) {}</script><p>Matn</p>");
     QSignalSpy started(m_view, &DocumentView::loadStarted);
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kLoadTimeout);
     m_panel->hide();
     QTest::qWait(300);
@@ -256,7 +234,7 @@ void TestDocumentView::hiddenView_keepsItsPageWhileSoundPlays()
         " o.connect(c.destination); o.start(); o.stop(c.currentTime + 2); document.title = 'Ovoz bor'; }"
         "</script><div onmousedown=\"play()\" style=\"position:fixed; inset:0\"></div>");
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     QWidget* page = m_view->childAt(m_view->rect().center());
     QVERIFY(page);
@@ -287,7 +265,7 @@ void TestDocumentView::hiddenView_releasesItsWebViewAndKeepsItsAddress()
     const QString address = path("01.htm");
     writeDocument(address, "Birinchi");
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
+    m_fixture->opener.open(*m_view, address);
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     QCOMPARE(webViews(), 1);
     m_panel->hide();
@@ -402,7 +380,7 @@ void TestDocumentView::comingBack_findsTheDocumentWhereItWasLeft()
         QSignalSpy finished(m_view, &DocumentView::loadFinished);
         m_panel->show();
         if (loadedAgain)
-            m_opener.open(*m_view, address);
+            m_fixture->opener.open(*m_view, address);
         QVERIFY(finished.wait(kLoadTimeout));
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
     } else {
@@ -460,7 +438,7 @@ void TestDocumentView::linkFollowed_historyAndScrollComeBack()
         QSignalSpy finished(m_view, &DocumentView::loadFinished);
         m_panel->show();
         if (loadedAgain)
-            m_opener.open(*m_view, address);
+            m_fixture->opener.open(*m_view, address);
         QVERIFY(finished.wait(kLoadTimeout));
         QVERIFY(finished.last().first().toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!m_view->isLoading(), kLoadTimeout);
@@ -511,7 +489,7 @@ void TestDocumentView::discardedView_showsItsNextDocument()
     writeDocument(path("a.htm"), "Eski");
     writeDocument(path("b.htm"), "Yangi");
     QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, path("a.htm"));
+    m_fixture->opener.open(*m_view, path("a.htm"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadTimeout);
     m_panel->hide();
     QTRY_VERIFY(m_view->isDiscarded());
@@ -519,7 +497,7 @@ void TestDocumentView::discardedView_showsItsNextDocument()
     finished.clear();
     if (showFirst)
         m_panel->show();
-    m_opener.open(*m_view, path("b.htm"));
+    m_fixture->opener.open(*m_view, path("b.htm"));
     QVERIFY(!m_view->isDiscarded());
     if (!showFirst)
         m_panel->show();

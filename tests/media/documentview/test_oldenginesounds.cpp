@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "documentviewtest.h"
 #include "fixtures.h"
 #include "media/documentview/documentview.h"
 
@@ -32,12 +33,9 @@ const QByteArray kOldPlayer = "clsid:22d6f312-b0f6-11d0-94ab-0080c74c7e95";
 
 // Documents written for the old engine, in the real web engine: each of its sound elements
 // becomes an audio element that sounds as it did there.
-class TestOldEngineSounds final : public QObject
+class TestOldEngineSounds final : public test::WebEngineTest
 {
     Q_OBJECT
-
-public:
-    static void initMain() { prepareWebEngine(); }
 
 private slots:
     void init();
@@ -52,56 +50,37 @@ private:
     bool open(const QByteArray& body);
     QVariant evaluate(const QString& script);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QWidget> m_panel;
+    std::unique_ptr<test::DocumentViewFixture> m_fixture;
     DocumentView* m_view = nullptr;
-    WebDocumentOpener m_opener;
 };
 
 void TestOldEngineSounds::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_fixture = std::make_unique<test::DocumentViewFixture>(QSize(400, 300));
+    m_view = &m_fixture->view();
     QVERIFY(QFile::copy(test::audioFixture(QStringLiteral("tone440.mp3")),
-                        m_dir->filePath(QStringLiteral("t.mp3"))));
-    m_panel = std::make_unique<QWidget>();
-    m_panel->resize(400, 300);
-    m_view = new DocumentView(m_panel.get());
-    m_view->setGeometry(0, 0, 400, 300);
-    m_panel->show();
+                        m_fixture->path(QStringLiteral("t.mp3"))));
 }
 
 void TestOldEngineSounds::cleanup()
 {
-    m_panel.reset();
-    m_dir.reset();
+    m_fixture.reset();
 }
 
 bool TestOldEngineSounds::open(const QByteArray& body)
 {
-    const QString address = m_dir->filePath(QStringLiteral("chapter.htm"));
+    const QString address = m_fixture->path(QStringLiteral("chapter.htm"));
     QFile file(address);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write("<html><head><title>Bob</title></head><body>" + body + "</body></html>");
     file.close();
-    QSignalSpy finished(m_view, &DocumentView::loadFinished);
-    m_opener.open(*m_view, address);
-    return finished.wait(kLoadTimeout) && finished.first().first().toBool();
+    return m_fixture->open(address, kLoadTimeout);
 }
 
 QVariant TestOldEngineSounds::evaluate(const QString& script)
 {
-    auto* web = m_view->findChild<QWebEngineView*>();
-    if (!web)
-        return {};
-    QVariant result;
-    bool done = false;
-    web->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, kLoadTimeout);
-    return result;
+    return m_fixture->evaluate(script, kLoadTimeout);
 }
 
 void TestOldEngineSounds::soundElements_becomeAudioElements_data()

@@ -1,5 +1,6 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "jpegwriter.h"
 #include "media/error.h"
 #include "media/pictures/deferredpicture.h"
 #include "media/pictures/jpegdecoder.h"
@@ -46,41 +47,23 @@ struct RawPicture
 
 QByteArray writeJpeg(const RawPicture& raw, Encoding encoding = Encoding::Baseline)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(raw.width);
-    cinfo.image_height = JDIMENSION(raw.height);
-    cinfo.input_components = raw.components;
-    cinfo.in_color_space = raw.components == 1 ? JCS_GRAYSCALE : raw.components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (encoding == Encoding::Ycck)
-        jpeg_set_colorspace(&cinfo, JCS_YCCK);
-    cinfo.write_Adobe_marker = encoding == Encoding::CmykAdobe || encoding == Encoding::Ycck;
-    if (encoding == Encoding::Progressive)
-        jpeg_simple_progression(&cinfo);
+    const bool adobe = encoding == Encoding::CmykAdobe || encoding == Encoding::Ycck;
     QByteArray samples = raw.samples;
     // Files with Adobe's marker hold CMYK inverted, as Adobe's applications write it.
-    if (cinfo.write_Adobe_marker) {
+    if (adobe) {
         for (char& sample : samples)
             sample = char(255 - uchar(sample));
     }
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row =
-            reinterpret_cast<JSAMPROW>(samples.data()) + cinfo.next_scanline * raw.width * raw.components;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return bytes;
+    const test::JpegSamples rows{raw.width, raw.height, raw.components,
+                                 reinterpret_cast<const unsigned char*>(samples.constData()),
+                                 qsizetype(raw.width) * raw.components};
+    return test::encodeJpeg(rows, 95, [&](jpeg_compress_struct& cinfo) {
+        if (encoding == Encoding::Ycck)
+            jpeg_set_colorspace(&cinfo, JCS_YCCK);
+        cinfo.write_Adobe_marker = adobe;
+        if (encoding == Encoding::Progressive)
+            jpeg_simple_progression(&cinfo);
+    });
 }
 
 RawPicture rawRgb(const QImage& image)

@@ -18,6 +18,39 @@
 
 namespace saboq::scanned {
 
+QRectF onPage(const QRect& region, double scale)
+{
+    return QRectF((region.x() - 1) * scale, (region.y() - 1) * scale, region.width() * scale,
+                  region.height() * scale);
+}
+
+double loudspeakerLineEnd(const QList<Hotspot>& hotspots, const Hotspot& loudspeaker, double scale,
+                          double pageRight, double gap)
+{
+    double end = pageRight;
+    for (const Hotspot& other : hotspots) {
+        if (other.kind == HotspotKind::Loudspeaker &&
+            std::abs(other.region.top() - loudspeaker.region.top()) < 20 &&
+            other.region.left() > loudspeaker.region.left())
+            end = std::min(end, onPage(other.region, scale).left() - gap);
+    }
+    return end;
+}
+
+void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, const QString& family, int size,
+                int smallest, double widthShare, Qt::Alignment alignment)
+{
+    QFont font(family);
+    size = std::max(size, smallest);
+    font.setPixelSize(size);
+    while (size > smallest && QFontMetricsF(font).horizontalAdvance(text) > rect.width() * widthShare) {
+        size -= 2;
+        font.setPixelSize(size);
+    }
+    painter.setFont(font);
+    painter.drawText(rect, alignment, text);
+}
+
 namespace {
 
 constexpr double kScale = 3.0; // scan pixels per design unit: not the working size of the reader
@@ -26,22 +59,14 @@ const QColor kInk(0x22, 0x1C, 0x18);
 
 QRectF onScan(const QRect& region)
 {
-    return QRectF((region.x() - 1) * kScale, (region.y() - 1) * kScale, region.width() * kScale,
-                  region.height() * kScale);
+    return onPage(region, kScale);
 }
 
+// Scanned print: not smaller than 16 pixels, within nine tenths of its box.
 void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, const QString& family, int size,
                 Qt::Alignment alignment)
 {
-    QFont font(family);
-    size = std::max(size, 16);
-    font.setPixelSize(size);
-    while (size > 16 && QFontMetricsF(font).horizontalAdvance(text) > rect.width() * 0.9) {
-        size -= 2;
-        font.setPixelSize(size);
-    }
-    painter.setFont(font);
-    painter.drawText(rect, alignment, text);
+    scanned::drawFitted(painter, rect, text, family, size, 16, 0.9, alignment);
 }
 
 // A primer's little drawing (a sun with its rays) wherever the page leaves room for one.
@@ -245,13 +270,7 @@ QImage printed(const QString& pageId, const QList<Hotspot>& hotspots, const QHas
     for (const Hotspot& h : hotspots) {
         const QRectF box = onScan(h.region).intersected(QRectF(QPointF(), QSizeF(kScanSize)));
         if (h.kind == HotspotKind::Loudspeaker) {
-            double limit = kScanSize.width() - 24;
-            for (const Hotspot& other : hotspots) {
-                if (other.kind == HotspotKind::Loudspeaker &&
-                    std::abs(other.region.top() - h.region.top()) < 20 &&
-                    other.region.left() > h.region.left())
-                    limit = std::min(limit, onScan(other.region).left() - 16);
-            }
+            const double limit = loudspeakerLineEnd(hotspots, h, kScale, kScanSize.width() - 24, 16);
             // The verse ends (on its left) right beside its loudspeaker, which the courseware draws.
             const QRectF line(box.right() + 4 * kScale, box.center().y() - 12 * kScale,
                               limit - box.right() - 4 * kScale, 24 * kScale);

@@ -7,9 +7,26 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
+class QPainter;
+
 namespace saboq::scanned {
+
+// Drawing that the scans share with the sample pages.
+//
+// A panel-coordinate region as a rectangle of a page picture drawn at scale pixels per design unit,
+// which fills the panel inside its one-unit border.
+QRectF onPage(const QRect& region, double scale);
+// Where the item a loudspeaker reads may reach on its right: up to gap pixels before the next
+// loudspeaker of its line (on a picture at scale pixels per design unit), else to pageRight.
+double loudspeakerLineEnd(const QList<Hotspot>& hotspots, const Hotspot& loudspeaker, double scale,
+                          double pageRight, double gap);
+// Draws text in the rectangle in the painter's pen, at size pixels or smaller (down to smallest)
+// so that it fits within widthShare of the rectangle's width.
+void drawFitted(QPainter& painter, const QRectF& rect, const QString& text, const QString& family, int size,
+                int smallest, double widthShare, Qt::Alignment alignment);
 
 enum class Ornament
 {
