@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -256,7 +257,7 @@ QVBoxLayout* EditorWindow::buildSidePanel(QWidget* central)
 void EditorWindow::connectParts()
 {
     connect(m_document.get(), &HotspotDocument::pageChanged, this, [this](const QString& pageId) {
-        if (obeysRules(pageId))
+        if (!m_replacingTable && obeysRules(pageId))
             m_unreadLines.remove(pageId);
         m_judge->judge(pageId, m_document->page(pageId));
         refreshPage(pageId);
@@ -720,7 +721,10 @@ void EditorWindow::reload()
     }
     noteUnreadLines(opened.unreadLines);
     m_notSuggested.clear();
-    m_document->reset(opened.table);
+    {
+        const QScopedValueRollback replacing(m_replacingTable, true);
+        m_document->reset(opened.table);
+    }
     statusBar()->showMessage(QStringLiteral("Diskdagi fayl qayta ochildi: %1").arg(m_file.path()));
 }
 

@@ -107,6 +107,8 @@ private:
     QLabel* m_selection = nullptr;
     QComboBox* m_zoom = nullptr;
     bool m_followChanges = false;
+    // While a table read from disk replaces the document: its pages keep their unread-line marks.
+    bool m_replacingTable = false;
 };
 
 } // namespace saboq::hotspots

@@ -837,6 +837,17 @@ void TestEditor::strayLine_marksItsPage_evenWhenThePageIsWhole()
     QCOMPARE(MessageBox::takeShown().size(), 1);
     QCOMPARE(document().page(u"01.1"), m_builtIn.page(u"01.1"));
     QVERIFY2(pageLine(1).endsWith(QStringLiteral("✗ o'qilmagan satr")), qPrintable(pageLine(1)));
+
+    // Opened again from disk when a save finds the file changed: the mark stays.
+    QTest::mouseClick(&canvas(), Qt::LeftButton, {},
+                      canvas().toCanvas(document().page(u"01.1").at(0).region.center()));
+    QTest::keyClick(&canvas(), Qt::Key_Right);
+    writeFile(tableFile(m_folder->path()), m_builtIn.toTsv() + "01.1\tx\t1\n");
+    MessageBox::setNextAnswer(QMessageBox::Reset);
+    trigger("save");
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QCOMPARE(document().table().toTsv(), m_builtIn.toTsv());
+    QVERIFY2(pageLine(1).endsWith(QStringLiteral("✗ o'qilmagan satr")), qPrintable(pageLine(1)));
 }
 
 void TestEditor::suggestPage_isOneUndoableStep()
