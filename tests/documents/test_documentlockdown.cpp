@@ -4,6 +4,7 @@
 #include "media/documentview/documentview.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -431,7 +432,7 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
     QVERIFY(!drop.isAccepted());
 
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(50, 50));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50), QCursor::pos());
     QApplication::sendEvent(web(), &menu);
 
     QTest::qWait(1000);

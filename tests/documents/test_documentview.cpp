@@ -113,7 +113,8 @@ QVariant TestDocumentView::evaluate(const QString& script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, kLoadTimeout);
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+        return {};
     return result;
 }
 

@@ -100,7 +100,8 @@ QVariant TestOldEngineSounds::evaluate(const QString& script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, kLoadTimeout);
+    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeout))
+        return {};
     return result;
 }
 
