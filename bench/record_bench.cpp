@@ -223,7 +223,7 @@ void trimBench()
 {
     const Items items = readItems();
     std::vector<QString> letters;
-    for (const QString page : {QStringLiteral("01.1"), QStringLiteral("01.2"), QStringLiteral("01.3")})
+    for (const QString& page : {QStringLiteral("01.1"), QStringLiteral("01.2"), QStringLiteral("01.3")})
         for (const QStringList& row : expectedClipRows(page))
             for (const QString& clip : row)
                 if (std::find(letters.begin(), letters.end(), clip) == letters.end())

@@ -42,6 +42,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 #include <xcb/damage.h>
@@ -103,7 +104,8 @@ public:
             const std::string fd = std::to_string(fds[1]);
             const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
             close(fds[0]);
-            std::freopen(logPath.toLocal8Bit().constData(), "w", stderr);
+            // A log that cannot be opened is no reason to stop: the server runs on without it.
+            std::ignore = std::freopen(logPath.toLocal8Bit().constData(), "w", stderr);
             // -noreset: the server would otherwise reset whenever its last client leaves.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                    "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -248,8 +250,9 @@ pid_t start(const Program& program, const QString& folder, const std::string& di
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("QT_QPA_PLATFORM");
-        std::freopen(log.toLocal8Bit().constData(), "a", stdout);
-        std::freopen(log.toLocal8Bit().constData(), "a", stderr);
+        // Without its log the program runs on, its output lost.
+        std::ignore = std::freopen(log.toLocal8Bit().constData(), "a", stdout);
+        std::ignore = std::freopen(log.toLocal8Bit().constData(), "a", stderr);
         std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));

@@ -278,7 +278,8 @@ void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft()
         QVariant result;
         auto* web = v->findChild<QWebEngineView*>();
         web->page()->runJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& y) { result = y; });
-        QTest::qWaitFor([&] { return result.isValid(); }, kLoadTimeout);
+        if (!QTest::qWaitFor([&] { return result.isValid(); }, kLoadTimeout))
+            return 0;
         return result.toInt();
     };
 

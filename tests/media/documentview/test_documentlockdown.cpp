@@ -5,6 +5,7 @@
 #include "media/documentview/documentview.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -412,7 +413,7 @@ void TestDocumentLockdown::keysDropsAndRightButton_changeNothing()
     QVERIFY(!drop.isAccepted());
 
     QTest::mouseClick(target, Qt::RightButton, {}, QPoint(50, 50));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(50, 50), QCursor::pos());
     QApplication::sendEvent(web(), &menu);
 
     QTest::qWait(1000);

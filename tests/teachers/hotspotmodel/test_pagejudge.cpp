@@ -44,7 +44,7 @@ void TestPageJudge::newerRequest_supersedesTheOlder()
     const auto fit = [&calls](const QImage&, const QString&, const QList<Hotspot>& h) {
         ++calls;
         QThread::msleep(50);
-        return FitVerdict{true, {}, h.size() == 5, {QString::number(h.size())}, {}, {}};
+        return FitVerdict{true, {}, h.size() == 5, {QString::number(h.size())}, {}, {}, {}};
     };
     PageJudge judge(picture, fit);
     QSignalSpy judged(&judge, &PageJudge::judged);
