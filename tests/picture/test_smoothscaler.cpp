@@ -29,14 +29,15 @@ QImage noise(QSize size, QImage::Format format)
 // The largest difference of one channel between two pictures of the same size.
 int largestDifference(const QImage& a, const QImage& b)
 {
-    const QImage left = a.convertToFormat(QImage::Format_RGB32), right = b.convertToFormat(QImage::Format_RGB32);
+    const QImage left = a.convertToFormat(QImage::Format_RGB32),
+                 right = b.convertToFormat(QImage::Format_RGB32);
     int largest = 0;
     for (int y = 0; y < left.height(); ++y) {
         const QRgb* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
         const QRgb* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
         for (int x = 0; x < left.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
-                                std::abs(qBlue(l[x]) - qBlue(r[x]))});
+            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])),
+                                std::abs(qGreen(l[x]) - qGreen(r[x])), std::abs(qBlue(l[x]) - qBlue(r[x]))});
         }
     }
     return largest;

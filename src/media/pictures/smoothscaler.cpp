@@ -99,7 +99,8 @@ void mixRows(const quint32* a, const quint32* b, quint32 weightB, int width, QRg
         const __m128i pixelsB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
         const __m128i low = mix(_mm_unpacklo_epi8(pixelsA, zero), _mm_unpacklo_epi8(pixelsB, zero));
         const __m128i high = mix(_mm_unpackhi_epi8(pixelsA, zero), _mm_unpackhi_epi8(pixelsB, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
 #endif
     for (; x < width; ++x)
@@ -120,8 +121,8 @@ void scaleRows(const QImage& from, const Pairs& across, const Pairs& down, QImag
         if (held[slot] != source) {
             const uchar* line = from.constScanLine(source);
             for (int x = 0; x < width; ++x) {
-                row[x] = mixPacked(rgb888At(line, across.first[size_t(x)]), rgb888At(line, across.second[size_t(x)]),
-                                   across.weight[size_t(x)]);
+                row[x] = mixPacked(rgb888At(line, across.first[size_t(x)]),
+                                   rgb888At(line, across.second[size_t(x)]), across.weight[size_t(x)]);
             }
             held[slot] = source;
         }
@@ -183,8 +184,8 @@ void inBands(int rows, const std::function<void(int, int)>& work)
 // picture it has the painter draw with bilinear filtering, one thread and one pixel at a time.
 bool qtPaintsScaled(const QImage& picture, QSize to)
 {
-    return picture.format() == QImage::Format_RGB888 && to.width() * 2 >= picture.width()
-           && to.height() * 2 >= picture.height() && qint64(picture.width()) * picture.height() < (1 << 20);
+    return picture.format() == QImage::Format_RGB888 && to.width() * 2 >= picture.width() &&
+           to.height() * 2 >= picture.height() && qint64(picture.width()) * picture.height() < (1 << 20);
 }
 
 } // namespace
@@ -200,9 +201,8 @@ QImage smoothScaled(const QImage& picture, QSize size)
         return scaled;
     const Pairs across = bilinearPairs(picture.width(), size.width(), true);
     const Pairs down = bilinearPairs(picture.height(), size.height(), false);
-    inBands(size.height(), [&](int first, int last) {
-        scaleRows(picture, across, down, scaled, first, last);
-    });
+    inBands(size.height(),
+            [&](int first, int last) { scaleRows(picture, across, down, scaled, first, last); });
     scaled.setDevicePixelRatio(picture.devicePixelRatio());
     return scaled;
 }
