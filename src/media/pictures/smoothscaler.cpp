@@ -4,9 +4,11 @@
 
 #include <QRunnable>
 #include <QSemaphore>
+#include <QSysInfo>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +40,9 @@ struct Pairs
     std::vector<int> first;
     std::vector<int> second;
     std::vector<quint32> weight; // of the second; the first has 256 minus it
+    // The leading pixels whose samples both lie before the last, so that four bytes can be read
+    // from each sample of a 24-bit line.
+    int wholeWords = 0;
 };
 
 // The painter's bilinear filter along one axis, as QImage draws itself scaled: the centre of each
@@ -60,12 +65,14 @@ Pairs bilinearPairs(int s, int d, bool stepped)
         pairs.first.push_back(std::clamp(whole, 0, s - 1));
         pairs.second.push_back(whole < 0 ? 0 : std::min(whole + 1, s - 1));
         pairs.weight.push_back(quint32(position & 0xffff) >> 8);
+        if (pairs.second.back() < s - 1)
+            pairs.wholeWords = i + 1;
     }
     return pairs;
 }
 
-// Two 0x00RRGGBB pixels mixed, each channel truncated: red and blue share one multiplication,
-// green has its own, and no channel carries into the next.
+// Two pixels of three 8-bit channels mixed, each channel truncated: the outer two channels share
+// one multiplication, the middle one has its own, and no channel carries into the next.
 inline quint32 mixPacked(quint32 a, quint32 b, quint32 weightB)
 {
     const quint32 weightA = 256 - weightB;
@@ -74,14 +81,15 @@ inline quint32 mixPacked(quint32 a, quint32 b, quint32 weightB)
     return redBlue | green;
 }
 
-// Pixel x of a Format_RGB888 line as 0x00RRGGBB.
-inline quint32 rgb888At(const uchar* line, int x)
+// Pixel x of a Format_RGB888 line as 0x00BBGGRR, the order of a four-byte read on a
+// little-endian machine: filtered rows keep it, and the last pass turns it into QRgb.
+inline quint32 bgr888At(const uchar* line, int x)
 {
     const uchar* p = line + 3 * x;
-    return quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
+    return quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
 }
 
-// Two filtered rows mixed into an opaque destination row.
+// Two filtered rows (0x00BBGGRR) mixed into an opaque destination row.
 void mixRows(const quint32* a, const quint32* b, quint32 weightB, int width, QRgb* out)
 {
     int x = 0;
@@ -94,17 +102,25 @@ void mixRows(const quint32* a, const quint32* b, quint32 weightB, int width, QRg
     const auto mix = [&](__m128i lanesA, __m128i lanesB) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lanesA, wa), _mm_mullo_epi16(lanesB, wb)), 8);
     };
+    const auto swapRedBlue = [](__m128i lanes) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)),
+                                   _MM_SHUFFLE(3, 0, 1, 2));
+    };
     for (; x + 4 <= width; x += 4) {
         const __m128i pixelsA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pixelsB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        const __m128i low = mix(_mm_unpacklo_epi8(pixelsA, zero), _mm_unpacklo_epi8(pixelsB, zero));
-        const __m128i high = mix(_mm_unpackhi_epi8(pixelsA, zero), _mm_unpackhi_epi8(pixelsB, zero));
+        const __m128i low =
+            swapRedBlue(mix(_mm_unpacklo_epi8(pixelsA, zero), _mm_unpacklo_epi8(pixelsB, zero)));
+        const __m128i high =
+            swapRedBlue(mix(_mm_unpackhi_epi8(pixelsA, zero), _mm_unpackhi_epi8(pixelsB, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                          _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
 #endif
-    for (; x < width; ++x)
-        out[x] = 0xff000000u | mixPacked(a[x], b[x], weightB);
+    for (; x < width; ++x) {
+        const quint32 bgr = mixPacked(a[x], b[x], weightB);
+        out[x] = 0xff000000u | (bgr & 0xff) << 16 | (bgr & 0xff00) | (bgr >> 16 & 0xff);
+    }
 }
 
 // Destination rows [first, last). Each source row is filtered across once into a packed row and
@@ -113,6 +129,7 @@ void mixRows(const quint32* a, const quint32* b, quint32 weightB, int width, QRg
 void scaleRows(const QImage& from, const Pairs& across, const Pairs& down, QImage& to, int first, int last)
 {
     const int width = to.width();
+    const int words = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? across.wholeWords : 0;
     std::vector<quint32> rows(size_t(2 * width));
     int held[2] = {-1, -1};
     const auto filtered = [&](int source) {
@@ -120,9 +137,17 @@ void scaleRows(const QImage& from, const Pairs& across, const Pairs& down, QImag
         quint32* row = rows.data() + size_t(slot) * size_t(width);
         if (held[slot] != source) {
             const uchar* line = from.constScanLine(source);
-            for (int x = 0; x < width; ++x) {
-                row[x] = mixPacked(rgb888At(line, across.first[size_t(x)]),
-                                   rgb888At(line, across.second[size_t(x)]), across.weight[size_t(x)]);
+            int x = 0;
+            // The fourth byte read belongs to the next sample; mixPacked masks it off.
+            for (; x < words; ++x) {
+                quint32 a, b;
+                std::memcpy(&a, line + 3 * across.first[size_t(x)], 4);
+                std::memcpy(&b, line + 3 * across.second[size_t(x)], 4);
+                row[x] = mixPacked(a, b, across.weight[size_t(x)]);
+            }
+            for (; x < width; ++x) {
+                row[x] = mixPacked(bgr888At(line, across.first[size_t(x)]),
+                                   bgr888At(line, across.second[size_t(x)]), across.weight[size_t(x)]);
             }
             held[slot] = source;
         }
