@@ -21,8 +21,8 @@ namespace saboq {
 
 namespace {
 
-// Bands of destination rows handed to the pool: more gains little on a page and costs handoffs
-// when other work keeps the pool's threads busy.
+// Bands of destination rows handed to the pool: more gained nothing measurable on a page and cost
+// handoffs when other work keeps the pool's threads busy.
 constexpr int kMostBands = 4;
 constexpr int kFewestRowsInBand = 48;
 
@@ -30,7 +30,7 @@ constexpr int kFewestRowsInBand = 48;
 constexpr double kPainterNudge = -1.0 / 65536;
 
 // Enlarged further than this along a row, a picture is left to Qt: there the raster engine no
-// longer steps as followed here (a few pixels one level or more apart). No page is shown so big.
+// longer steps as followed here (some pixels several levels apart). No page is shown so big.
 constexpr int kMostWidening = 8;
 
 // The two source samples behind each destination pixel along one axis, and their weights, which
@@ -40,9 +40,6 @@ struct Pairs
     std::vector<int> first;
     std::vector<int> second;
     std::vector<quint32> weight; // of the second; the first has 256 minus it
-    // The leading pixels whose samples both lie before the last, so that four bytes can be read
-    // from each sample of a 24-bit line.
-    int wholeWords = 0;
 };
 
 // The painter's bilinear filter along one axis, as QImage draws itself scaled: the centre of each
@@ -65,8 +62,6 @@ Pairs bilinearPairs(int s, int d, bool stepped)
         pairs.first.push_back(std::clamp(whole, 0, s - 1));
         pairs.second.push_back(whole < 0 ? 0 : std::min(whole + 1, s - 1));
         pairs.weight.push_back(quint32(position & 0xffff) >> 8);
-        if (pairs.second.back() < s - 1)
-            pairs.wholeWords = i + 1;
     }
     return pairs;
 }
@@ -76,87 +71,71 @@ Pairs bilinearPairs(int s, int d, bool stepped)
 inline quint32 mixPacked(quint32 a, quint32 b, quint32 weightB)
 {
     const quint32 weightA = 256 - weightB;
-    const quint32 redBlue = (((a & 0xff00ffu) * weightA + (b & 0xff00ffu) * weightB) >> 8) & 0xff00ffu;
-    const quint32 green = (((a & 0xff00u) * weightA + (b & 0xff00u) * weightB) >> 8) & 0xff00u;
-    return redBlue | green;
+    const quint32 outer = (((a & 0xff00ffu) * weightA + (b & 0xff00ffu) * weightB) >> 8) & 0xff00ffu;
+    const quint32 middle = (((a & 0xff00u) * weightA + (b & 0xff00u) * weightB) >> 8) & 0xff00u;
+    return outer | middle;
 }
 
-// Pixel x of a Format_RGB888 line as 0x00BBGGRR, the order of a four-byte read on a
-// little-endian machine: filtered rows keep it, and the last pass turns it into QRgb.
-inline quint32 bgr888At(const uchar* line, int x)
+// Sample x of a 24-bit line as 0x..BBGGRR: one four-byte read on a little-endian machine (the
+// fourth byte belongs to the next sample, or to a spare one, and mixPacked drops it).
+inline quint32 sampleAt(const uchar* line, int x)
 {
     const uchar* p = line + 3 * x;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        quint32 word;
+        std::memcpy(&word, p, 4);
+        return word;
+    }
     return quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
 }
 
-// Two filtered rows (0x00BBGGRR) mixed into an opaque destination row.
-void mixRows(const quint32* a, const quint32* b, quint32 weightB, int width, QRgb* out)
+// Two lines of bytes mixed byte by byte, each truncated.
+void mixLines(const uchar* a, const uchar* b, quint32 weightB, size_t count, uchar* out)
 {
-    int x = 0;
+    if (weightB == 0) {
+        std::memcpy(out, a, count);
+        return;
+    }
+    const quint32 weightA = 256 - weightB;
+    size_t i = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, a channel in each 16-bit lane: a * (256 - w) + b * w stays below 65536.
+    // Sixteen bytes at a time in 16-bit lanes: a * (256 - w) + b * w stays below 65536.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(short(256 - weightB));
+    const __m128i wa = _mm_set1_epi16(short(weightA));
     const __m128i wb = _mm_set1_epi16(short(weightB));
-    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
     const auto mix = [&](__m128i lanesA, __m128i lanesB) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(lanesA, wa), _mm_mullo_epi16(lanesB, wb)), 8);
     };
-    const auto swapRedBlue = [](__m128i lanes) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)),
-                                   _MM_SHUFFLE(3, 0, 1, 2));
-    };
-    for (; x + 4 <= width; x += 4) {
-        const __m128i pixelsA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-        const __m128i pixelsB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        const __m128i low =
-            swapRedBlue(mix(_mm_unpacklo_epi8(pixelsA, zero), _mm_unpacklo_epi8(pixelsB, zero)));
-        const __m128i high =
-            swapRedBlue(mix(_mm_unpackhi_epi8(pixelsA, zero), _mm_unpackhi_epi8(pixelsB, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i bytesA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i bytesB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i low = mix(_mm_unpacklo_epi8(bytesA, zero), _mm_unpacklo_epi8(bytesB, zero));
+        const __m128i high = mix(_mm_unpackhi_epi8(bytesA, zero), _mm_unpackhi_epi8(bytesB, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
     }
 #endif
-    for (; x < width; ++x) {
-        const quint32 bgr = mixPacked(a[x], b[x], weightB);
-        out[x] = 0xff000000u | (bgr & 0xff) << 16 | (bgr & 0xff00) | (bgr >> 16 & 0xff);
-    }
+    for (; i < count; ++i)
+        out[i] = uchar((a[i] * weightA + b[i] * weightB) >> 8);
 }
 
-// Destination rows [first, last). Each source row is filtered across once into a packed row and
-// kept while the next destination row may still need it; the painter filters down first, which
-// truncates in the other order, hence at most one level apart.
+// Destination rows [first, last), in the painter's order: the two source lines mixed down into
+// one, then its samples mixed across. Mixing down runs over whole lines of bytes, so the source
+// line a destination row shares with the next is mixed again rather than kept.
 void scaleRows(const QImage& from, const Pairs& across, const Pairs& down, QImage& to, int first, int last)
 {
     const int width = to.width();
-    const int words = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? across.wholeWords : 0;
-    std::vector<quint32> rows(size_t(2 * width));
-    int held[2] = {-1, -1};
-    const auto filtered = [&](int source) {
-        const int slot = source % 2;
-        quint32* row = rows.data() + size_t(slot) * size_t(width);
-        if (held[slot] != source) {
-            const uchar* line = from.constScanLine(source);
-            int x = 0;
-            // The fourth byte read belongs to the next sample; mixPacked masks it off.
-            for (; x < words; ++x) {
-                quint32 a, b;
-                std::memcpy(&a, line + 3 * across.first[size_t(x)], 4);
-                std::memcpy(&b, line + 3 * across.second[size_t(x)], 4);
-                row[x] = mixPacked(a, b, across.weight[size_t(x)]);
-            }
-            for (; x < width; ++x) {
-                row[x] = mixPacked(bgr888At(line, across.first[size_t(x)]),
-                                   bgr888At(line, across.second[size_t(x)]), across.weight[size_t(x)]);
-            }
-            held[slot] = source;
-        }
-        return row;
-    };
+    const size_t lineBytes = size_t(3) * size_t(from.width());
+    std::vector<uchar> mixed(lineBytes + 1); // the spare byte for reading the last sample
     for (int y = first; y < last; ++y) {
-        const quint32* a = filtered(down.first[size_t(y)]);
-        const quint32* b = filtered(down.second[size_t(y)]);
-        mixRows(a, b, down.weight[size_t(y)], width, reinterpret_cast<QRgb*>(to.scanLine(y)));
+        mixLines(from.constScanLine(down.first[size_t(y)]), from.constScanLine(down.second[size_t(y)]),
+                 down.weight[size_t(y)], lineBytes, mixed.data());
+        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 bgr =
+                mixPacked(sampleAt(mixed.data(), across.first[size_t(x)]),
+                          sampleAt(mixed.data(), across.second[size_t(x)]), across.weight[size_t(x)]);
+            out[x] = 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
+        }
     }
 }
 
