@@ -76,11 +76,10 @@ inline quint32 mixPacked(quint32 a, quint32 b, quint32 weightB)
     return outer | middle;
 }
 
-// Sample x of a 24-bit line as 0x..BBGGRR: one four-byte read on a little-endian machine (the
+// The 24-bit sample at p as 0x..BBGGRR: one four-byte read on a little-endian machine (the
 // fourth byte belongs to the next sample, or to a spare one, and mixPacked drops it).
-inline quint32 sampleAt(const uchar* line, int x)
+inline quint32 sampleAt(const uchar* p)
 {
-    const uchar* p = line + 3 * x;
     if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         quint32 word;
         std::memcpy(&word, p, 4);
@@ -118,23 +117,39 @@ void mixLines(const uchar* a, const uchar* b, quint32 weightB, size_t count, uch
         out[i] = uchar((a[i] * weightA + b[i] * weightB) >> 8);
 }
 
+// Where mixing across reads its two samples in a line of 24-bit pixels, and the second's weight.
+struct AcrossSample
+{
+    quint32 firstByte;
+    quint32 secondByte;
+    quint32 weight;
+};
+
+std::vector<AcrossSample> acrossSamples(const Pairs& across)
+{
+    std::vector<AcrossSample> samples;
+    samples.reserve(across.first.size());
+    for (size_t x = 0; x < across.first.size(); ++x)
+        samples.push_back({quint32(3 * across.first[x]), quint32(3 * across.second[x]), across.weight[x]});
+    return samples;
+}
+
 // Destination rows [first, last), in the painter's order: the two source lines mixed down into
 // one, then its samples mixed across. Mixing down runs over whole lines of bytes, so the source
 // line a destination row shares with the next is mixed again rather than kept.
-void scaleRows(const QImage& from, const Pairs& across, const Pairs& down, QImage& to, int first, int last)
+void scaleRows(const QImage& from, const std::vector<AcrossSample>& across, const Pairs& down, QImage& to,
+               int first, int last)
 {
-    const int width = to.width();
     const size_t lineBytes = size_t(3) * size_t(from.width());
     std::vector<uchar> mixed(lineBytes + 1); // the spare byte for reading the last sample
     for (int y = first; y < last; ++y) {
         mixLines(from.constScanLine(down.first[size_t(y)]), from.constScanLine(down.second[size_t(y)]),
                  down.weight[size_t(y)], lineBytes, mixed.data());
         QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 bgr =
-                mixPacked(sampleAt(mixed.data(), across.first[size_t(x)]),
-                          sampleAt(mixed.data(), across.second[size_t(x)]), across.weight[size_t(x)]);
-            out[x] = 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
+        for (const AcrossSample& sample : across) {
+            const quint32 bgr = mixPacked(sampleAt(mixed.data() + sample.firstByte),
+                                          sampleAt(mixed.data() + sample.secondByte), sample.weight);
+            *out++ = 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
         }
     }
 }
@@ -203,7 +218,8 @@ QImage smoothScaled(const QImage& picture, QSize size)
     QImage scaled(size, QImage::Format_RGB32);
     if (scaled.isNull())
         return scaled;
-    const Pairs across = bilinearPairs(picture.width(), size.width(), true);
+    const std::vector<AcrossSample> across =
+        acrossSamples(bilinearPairs(picture.width(), size.width(), true));
     const Pairs down = bilinearPairs(picture.height(), size.height(), false);
     inBands(size.height(),
             [&](int first, int last) { scaleRows(picture, across, down, scaled, first, last); });
