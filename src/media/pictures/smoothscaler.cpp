@@ -125,32 +125,82 @@ struct AcrossSample
     quint32 weight;
 };
 
-std::vector<AcrossSample> acrossSamples(const Pairs& across)
+struct Across
 {
     std::vector<AcrossSample> samples;
-    samples.reserve(across.first.size());
-    for (size_t x = 0; x < across.first.size(); ++x)
-        samples.push_back({quint32(3 * across.first[x]), quint32(3 * across.second[x]), across.weight[x]});
-    return samples;
+    std::vector<quint16> lanes; // each sample's weight four times, for four 16-bit channel lanes
+};
+
+Across acrossSamples(const Pairs& pairs)
+{
+    Across across;
+    across.samples.reserve(pairs.first.size());
+    across.lanes.reserve(4 * pairs.first.size());
+    for (size_t x = 0; x < pairs.first.size(); ++x) {
+        across.samples.push_back(
+            {quint32(3 * pairs.first[x]), quint32(3 * pairs.second[x]), pairs.weight[x]});
+        across.lanes.insert(across.lanes.end(), 4, quint16(pairs.weight[x]));
+    }
+    return across;
+}
+
+// One line mixed down (0x..BBGGRR samples) mixed across into an opaque destination row.
+void mixAcross(const uchar* line, const Across& across, QRgb* out)
+{
+    const int width = int(across.samples.size());
+    const AcrossSample* samples = across.samples.data();
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, as mixRows does; the samples' fourth bytes mix into the alpha lane,
+    // which is then set.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const auto mix = [&](__m128i lanesA, __m128i lanesB, __m128i weightB) {
+        const __m128i weightA = _mm_sub_epi16(full, weightB);
+        return _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(lanesA, weightA), _mm_mullo_epi16(lanesB, weightB)), 8);
+    };
+    const auto swapRedBlue = [](__m128i lanes) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, _MM_SHUFFLE(3, 0, 1, 2)),
+                                   _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    for (; x + 4 <= width; x += 4) {
+        const AcrossSample* s = samples + x;
+        const __m128i a =
+            _mm_setr_epi32(int(sampleAt(line + s[0].firstByte)), int(sampleAt(line + s[1].firstByte)),
+                           int(sampleAt(line + s[2].firstByte)), int(sampleAt(line + s[3].firstByte)));
+        const __m128i b =
+            _mm_setr_epi32(int(sampleAt(line + s[0].secondByte)), int(sampleAt(line + s[1].secondByte)),
+                           int(sampleAt(line + s[2].secondByte)), int(sampleAt(line + s[3].secondByte)));
+        const quint16* lanes = across.lanes.data() + 4 * x;
+        const __m128i low = swapRedBlue(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes))));
+        const __m128i high = swapRedBlue(mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < width; ++x) {
+        const AcrossSample& sample = samples[x];
+        const quint32 bgr =
+            mixPacked(sampleAt(line + sample.firstByte), sampleAt(line + sample.secondByte), sample.weight);
+        out[x] = 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
+    }
 }
 
 // Destination rows [first, last), in the painter's order: the two source lines mixed down into
 // one, then its samples mixed across. Mixing down runs over whole lines of bytes, so the source
 // line a destination row shares with the next is mixed again rather than kept.
-void scaleRows(const QImage& from, const std::vector<AcrossSample>& across, const Pairs& down, QImage& to,
-               int first, int last)
+void scaleRows(const QImage& from, const Across& across, const Pairs& down, QImage& to, int first, int last)
 {
     const size_t lineBytes = size_t(3) * size_t(from.width());
     std::vector<uchar> mixed(lineBytes + 1); // the spare byte for reading the last sample
     for (int y = first; y < last; ++y) {
         mixLines(from.constScanLine(down.first[size_t(y)]), from.constScanLine(down.second[size_t(y)]),
                  down.weight[size_t(y)], lineBytes, mixed.data());
-        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y));
-        for (const AcrossSample& sample : across) {
-            const quint32 bgr = mixPacked(sampleAt(mixed.data() + sample.firstByte),
-                                          sampleAt(mixed.data() + sample.secondByte), sample.weight);
-            *out++ = 0xff000000u | (bgr & 0xffu) << 16 | (bgr & 0xff00u) | (bgr >> 16 & 0xffu);
-        }
+        mixAcross(mixed.data(), across, reinterpret_cast<QRgb*>(to.scanLine(y)));
     }
 }
 
@@ -218,8 +268,7 @@ QImage smoothScaled(const QImage& picture, QSize size)
     QImage scaled(size, QImage::Format_RGB32);
     if (scaled.isNull())
         return scaled;
-    const std::vector<AcrossSample> across =
-        acrossSamples(bilinearPairs(picture.width(), size.width(), true));
+    const Across across = acrossSamples(bilinearPairs(picture.width(), size.width(), true));
     const Pairs down = bilinearPairs(picture.height(), size.height(), false);
     inBands(size.height(),
             [&](int first, int last) { scaleRows(picture, across, down, scaled, first, last); });
