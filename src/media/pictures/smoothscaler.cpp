@@ -33,6 +33,9 @@ constexpr double kPainterNudge = -1.0 / 65536;
 // longer steps as followed here (some pixels several levels apart). No page is shown so big.
 constexpr int kMostWidening = 8;
 
+// Positions are 16.16 fixed point in an int: a longer side is left to Qt.
+constexpr int kLongestSide = (1 << 15) - 1;
+
 // The two source samples behind each destination pixel along one axis, and their weights, which
 // add up to 256. Outside the picture both samples are the edge.
 struct Pairs
@@ -151,8 +154,8 @@ void mixAcross(const uchar* line, const Across& across, QRgb* out)
     const AcrossSample* samples = across.samples.data();
     int x = 0;
 #ifdef __SSE2__
-    // Four pixels at a time, as mixRows does; the samples' fourth bytes mix into the alpha lane,
-    // which is then set.
+    // Four pixels at a time, in 16-bit lanes as mixLines mixes bytes; the samples' fourth bytes
+    // mix into the alpha lane, which is then set.
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(256);
     const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
@@ -261,7 +264,8 @@ bool qtPaintsScaled(const QImage& picture, QSize to)
 
 QImage smoothScaled(const QImage& picture, QSize size)
 {
-    if (size.isEmpty() || !qtPaintsScaled(picture, size) || size.width() > kMostWidening * picture.width())
+    if (size.isEmpty() || !qtPaintsScaled(picture, size) || size.width() > kMostWidening * picture.width() ||
+        std::max(picture.width(), picture.height()) > kLongestSide)
         return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (picture.size() == size)
         return picture.convertToFormat(QImage::Format_RGB32);
