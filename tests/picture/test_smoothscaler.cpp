@@ -13,7 +13,8 @@ using namespace saboq;
 
 namespace {
 
-// Noise: every pixel differs from its neighbours, so any sample or weight off shows.
+// Noise: every pixel differs from its neighbours, so any sample or weight off shows. (Format_RGB32
+// ignores the random top bytes.)
 QImage noise(QSize size, QImage::Format format)
 {
     QImage image(size, format);
@@ -23,7 +24,7 @@ QImage noise(QSize size, QImage::Format format)
         for (int x = 0; x < image.bytesPerLine(); ++x)
             line[x] = uchar(random());
     }
-    return format == QImage::Format_RGB32 ? image.convertToFormat(QImage::Format_RGB32) : image;
+    return image;
 }
 
 // The largest difference of one channel between two pictures of the same size.
