@@ -9,6 +9,7 @@
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
 #include "media/pictures/picture.h"
+#include "media/pictures/smoothscaler.h"
 #include "media/pictureview/pictureview.h"
 #include "media/programfolder.h"
 #include "primerdata/pagecatalogue.h"
@@ -94,18 +95,20 @@ int main(int argc, char** argv)
     const QString pagePath = PageCatalogue::pageOfLesson(12).picturePath;
     const QImage decoded = loadPictureFile(pagePath).image;
     const QSize panelSize = (QSizeF(primer.pageView(12).size()) * primer.devicePixelRatioF()).toSize();
-    std::vector<double> loads, scalings, repaintsOnly;
+    std::vector<double> loads, scalings, qtScalings, repaintsOnly;
     for (int i = 0; i < 21; ++i) {
         loads.push_back(millisecondsOf([&] { (void)loadPictureFile(pagePath); }));
-        scalings.push_back(millisecondsOf(
+        scalings.push_back(millisecondsOf([&] { (void)smoothScaled(decoded, panelSize); }));
+        qtScalings.push_back(millisecondsOf(
             [&] { (void)decoded.scaled(panelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }));
         repaintsOnly.push_back(millisecondsOf([&] { primer.grab(); }));
     }
-    std::printf("of which: picture loader %.2f ms (%.2f); scaling %dx%d to %dx%d %.2f ms (%.2f); "
-                "repainting the screen %.2f ms (%.2f)\n",
-                median(loads), median(loads) / referenceMs, decoded.width(), decoded.height(),
-                panelSize.width(), panelSize.height(), median(scalings), median(scalings) / referenceMs,
-                median(repaintsOnly), median(repaintsOnly) / referenceMs);
+    std::printf(
+        "of which: picture loader %.2f ms (%.2f); scaling %dx%d to %dx%d %.2f ms (%.2f; QImage::scaled "
+        "%.2f ms, %.2f); repainting the screen %.2f ms (%.2f)\n",
+        median(loads), median(loads) / referenceMs, decoded.width(), decoded.height(), panelSize.width(),
+        panelSize.height(), median(scalings), median(scalings) / referenceMs, median(qtScalings),
+        median(qtScalings) / referenceMs, median(repaintsOnly), median(repaintsOnly) / referenceMs);
 
     // (b) Page 11.3 has the most hotspots: every point of its panel, against repainting it.
     click(42);

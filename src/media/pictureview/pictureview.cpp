@@ -4,6 +4,7 @@
 
 #include "media/pictures/deferredpicture.h"
 #include "media/pictures/picture.h"
+#include "media/pictures/smoothscaler.h"
 
 #include <QPainter>
 
@@ -81,9 +82,7 @@ void PictureView::paintEvent(QPaintEvent*)
         // The backing store's own formats, so that each repaint is a plain copy.
         const QImage::Format format =
             m_picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        const QImage sized = m_picture.size() == target
-                                 ? m_picture
-                                 : m_picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage sized = m_picture.size() == target ? m_picture : smoothScaled(m_picture, target);
         m_scaled = sized.convertToFormat(format);
         m_scaled.setDevicePixelRatio(ratio);
     }
