@@ -10,13 +10,13 @@
 // bench_startup [RUNS [PROGRAM]]: RUNS starts of each program (11 when not given), after one
 // warm-up each; PROGRAM in place of the courseware built here (another build of it, say).
 //
-// bench_startup --learners N: a lab of N learners on one machine. N coursewares start at the same
-// moment, each on a virtual display of its own, with a home and runtime folder of its own and one
-// read-only content folder shared by all; the time to each one's first splash frame and to its
-// menu is set against one learner started alone. Each then opens the first Tajwid chapter and
-// must show it. Then N copies of the reference, each showing the same chapter in its one web view.
-// The memory of each further learner (proportional set size of its process tree, summed over all)
-// is set against that of each further reference.
+// bench_startup --learners N [PROGRAM]: a lab of N learners on one machine. N coursewares (PROGRAM
+// in place of the one built here) start at the same moment, each on a virtual display of its own,
+// with a home and runtime folder of its own and one read-only content folder shared by all; the
+// time to each one's first splash frame and to its menu is set against one learner started alone.
+// Each then opens the first Tajwid chapter and must show it. Then N copies of the reference, each
+// showing the same chapter in its one web view. The memory of each further learner (proportional
+// set size of its process tree, summed over all) is set against that of each further reference.
 #include "media/pictures/picture.h"
 
 #include <QByteArray>
@@ -103,7 +103,8 @@ public:
             const std::string fd = std::to_string(fds[1]);
             const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
             close(fds[0]);
-            std::freopen(logPath.toLocal8Bit().constData(), "w", stderr);
+            if (!std::freopen(logPath.toLocal8Bit().constData(), "w", stderr))
+                _exit(127);
             // -noreset: the server would otherwise reset whenever its last client leaves.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
                    "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -248,8 +249,9 @@ pid_t start(const Program& program, const QString& folder, const std::string& di
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("QT_QPA_PLATFORM");
-        std::freopen(log.toLocal8Bit().constData(), "a", stdout);
-        std::freopen(log.toLocal8Bit().constData(), "a", stderr);
+        if (!std::freopen(log.toLocal8Bit().constData(), "a", stdout) ||
+            !std::freopen(log.toLocal8Bit().constData(), "a", stderr))
+            _exit(126);
         std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -410,7 +412,7 @@ void clickAt(const Display& display, const std::vector<int>& at)
         die("xdotool failed on " + display.name());
 }
 
-int lab(int learners)
+int lab(int learners, const QString& program)
 {
     QTemporaryDir work;
     if (!work.isValid())
@@ -421,7 +423,7 @@ int lab(int learners)
         die("cannot make the sample documents");
     // The documents are looked for beside the program's real file, so it is copied in.
     const QString installed = content + QStringLiteral("/Saboq");
-    if (!QFile::copy(QStringLiteral(SABOQ_PROGRAM), installed))
+    if (!QFile::copy(program, installed))
         die("cannot copy the program into the content folder");
     const QString chapter = content + QStringLiteral("/HTML/Tajwid/01.Kirish.htm");
     const std::vector<std::vector<int>> centres =
@@ -585,8 +587,9 @@ int lab(int learners)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--learners") == 0)
-        return lab(std::clamp(std::atoi(argv[2]), 1, 30));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--learners") == 0)
+        return lab(std::clamp(std::atoi(argv[2]), 1, 30),
+                   argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(SABOQ_PROGRAM));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
     QTemporaryDir work;
     if (!work.isValid())
