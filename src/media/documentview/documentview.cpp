@@ -138,12 +138,14 @@ void scheduleHeapTrim()
 // the application object is built unless one is set already; this one holds the place, not yet
 // created, until createWebEngineShareContext().
 QOpenGLContext* s_heldShareContext = nullptr;
+bool s_shareContextTried = false;
 
 void releaseHeldShareContext()
 {
     if (qt_gl_global_share_context() == s_heldShareContext)
         qt_gl_set_global_share_context(nullptr);
     delete std::exchange(s_heldShareContext, nullptr);
+    s_shareContextTried = false;
 }
 
 void holdShareContextPlace()
@@ -195,11 +197,12 @@ void prepareWebEngine()
 
 void createWebEngineShareContext()
 {
-    if (!s_heldShareContext || s_heldShareContext->isValid())
+    if (!s_heldShareContext || s_shareContextTried)
         return;
+    s_shareContextTried = true;
     s_heldShareContext->setFormat(QSurfaceFormat::defaultFormat());
     // A failure leaves the engine drawing without the graphics library, as it does when the
-    // toolkit's own attempt fails.
+    // toolkit's own attempt fails; it is not tried again for every view.
     s_heldShareContext->create();
 }
 
