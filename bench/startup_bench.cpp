@@ -10,13 +10,13 @@
 // bench_startup [RUNS [PROGRAM]]: RUNS starts of each program (11 when not given), after one
 // warm-up each; PROGRAM in place of the courseware built here (another build of it, say).
 //
-// bench_startup --learners N: a lab of N learners on one machine. N coursewares start at the same
-// moment, each on a virtual display of its own, with a home and runtime folder of its own and one
-// read-only content folder shared by all; the time to each one's first splash frame and to its
-// menu is set against one learner started alone. Each then opens the first Tajwid chapter and
-// must show it. Then N copies of the reference, each showing the same chapter in its one web view.
-// The memory of each further learner (proportional set size of its process tree, summed over all)
-// is set against that of each further reference.
+// bench_startup --learners N [PROGRAM]: a lab of N learners on one machine. N coursewares (PROGRAM
+// in place of the one built here) start at the same moment, each on a virtual display of its own,
+// with a home and runtime folder of its own and one read-only content folder shared by all; the
+// time to each one's first splash frame and to its menu is set against one learner started alone.
+// Each then opens the first Tajwid chapter and must show it. Then N copies of the reference, each
+// showing the same chapter in its one web view. The memory of each further learner (proportional
+// set size of its process tree, summed over all) is set against that of each further reference.
 #include "media/pictures/picture.h"
 
 #include <QByteArray>
@@ -413,7 +413,7 @@ void clickAt(const Display& display, const std::vector<int>& at)
         die("xdotool failed on " + display.name());
 }
 
-int lab(int learners)
+int lab(int learners, const QString& program)
 {
     QTemporaryDir work;
     if (!work.isValid())
@@ -424,7 +424,7 @@ int lab(int learners)
         die("cannot make the sample documents");
     // The documents are looked for beside the program's real file, so it is copied in.
     const QString installed = content + QStringLiteral("/Saboq");
-    if (!QFile::copy(QStringLiteral(SABOQ_PROGRAM), installed))
+    if (!QFile::copy(program, installed))
         die("cannot copy the program into the content folder");
     const QString chapter = content + QStringLiteral("/HTML/Tajwid/01.Kirish.htm");
     const std::vector<std::vector<int>> centres =
@@ -588,8 +588,9 @@ int lab(int learners)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--learners") == 0)
-        return lab(std::clamp(std::atoi(argv[2]), 1, 30));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--learners") == 0)
+        return lab(std::clamp(std::atoi(argv[2]), 1, 30),
+                   argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(SABOQ_PROGRAM));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : kDefaultRuns;
     QTemporaryDir work;
     if (!work.isValid())

@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
 {
     saboq::prepareWebEngine();
     QApplication app(argc, argv);
+    // Its web view is made at once, so the graphics context it shares is too, as it was when
+    // the application object made it.
+    saboq::createWebEngineShareContext();
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     auto* picture = new saboq::PictureView(&window);
     picture->setBuiltInPicture(QStringLiteral(":/assets/splash.jpg"));

@@ -91,14 +91,16 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
-    // The splash's first frame needs none of the other screens' fonts, pictures or style: those
-    // wait until it is on the display, and are ready long before the menu replaces it.
+    // The splash's first frame needs none of the other screens' fonts, pictures or style, nor the
+    // graphics stack the documents draw with: those wait until it is on the display, and are
+    // ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     runAfterFirstFrame(*screens.front(), [&screens] {
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)
             screen->ensurePolished();
+        createWebEngineShareContext();
     });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });
     const int code = QApplication::exec();

@@ -12,7 +12,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QPalette>
 #include <QPointer>
 #include <QTimer>
@@ -25,6 +27,11 @@
 #include <malloc.h>
 #include <unistd.h>
 #include <utility>
+
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
 
 namespace saboq {
 
@@ -127,6 +134,30 @@ void scheduleHeapTrim()
     timer->start();
 }
 
+// The context every web view's drawing shares. The toolkit and the engine each create one while
+// the application object is built unless one is set already; this one holds the place, not yet
+// created, until createWebEngineShareContext().
+QOpenGLContext* s_heldShareContext = nullptr;
+bool s_shareContextTried = false;
+
+void releaseHeldShareContext()
+{
+    if (qt_gl_global_share_context() == s_heldShareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete std::exchange(s_heldShareContext, nullptr);
+    s_shareContextTried = false;
+}
+
+void holdShareContextPlace()
+{
+    if (qt_gl_global_share_context() || s_heldShareContext ||
+        !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    s_heldShareContext = new QOpenGLContext;
+    qt_gl_set_global_share_context(s_heldShareContext);
+    qAddPostRoutine(releaseHeldShareContext);
+}
+
 } // namespace
 
 std::vector<EnvironmentSetting> webEngineEnvironment(bool runsAsRoot,
@@ -156,8 +187,23 @@ void prepareWebEngine()
 {
     applyWebEngineEnvironment();
     registerContentScheme();
-    if (!QCoreApplication::instance())
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (QCoreApplication::instance())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Routines added later run earlier: this one comes before the engine's own, which would create
+    // a shared context there and then.
+    qAddPreRoutine(holdShareContextPlace);
+}
+
+void createWebEngineShareContext()
+{
+    if (!s_heldShareContext || s_shareContextTried)
+        return;
+    s_shareContextTried = true;
+    s_heldShareContext->setFormat(QSurfaceFormat::defaultFormat());
+    // A failure leaves the engine drawing without the graphics library, as it does when the
+    // toolkit's own attempt fails; it is not tried again for every view.
+    s_heldShareContext->create();
 }
 
 DocumentView::DocumentView(QWidget* parent) : QWidget(parent)
@@ -188,6 +234,7 @@ DocumentView::~DocumentView()
 
 void DocumentView::createWebView()
 {
+    createWebEngineShareContext();
     m_web = new QWebEngineView(this);
     lockDown(m_web);
     m_page = setLockedPage(m_web);

@@ -32,8 +32,16 @@ std::vector<EnvironmentSetting> webEngineEnvironment(bool runsAsRoot,
                                                      const std::optional<QByteArray>& sandbox,
                                                      const QByteArray& chromiumFlags);
 
-// Prepares the process for the web engine; call it before QApplication is created.
+// Prepares the process for the web engine; call it before QApplication is created. The graphics
+// context the engine's drawing shares is left for later: building the application object then
+// loads no graphics library, and the first window comes that much sooner.
 void prepareWebEngine();
+
+// Creates that shared context, which loads the graphics stack (on a machine without a graphics
+// card, the software renderer and its compiler). The first document view does it when nothing
+// did before; call it once the first window is on the display so that no document waits for it,
+// and before any QWebEngineView not made by a document view.
+void createWebEngineShareContext();
 
 // One embedded web view filling this widget, with the web engine kept out of everyone else's
 // sight. It starts blank and loads only when asked. While it is hidden and idle its inner web view

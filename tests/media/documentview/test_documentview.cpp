@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QOpenGLContext>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,8 @@ private slots:
     void init();
     void cleanup();
 
+    // First: it needs a process in which no document was loaded yet.
+    void firstDocument_createsTheSharedGraphicsContext();
     void opener_keepsEveryCharacterOfTheAddress_data();
     void opener_keepsEveryCharacterOfTheAddress();
     void opener_refusesAnAddressThatMakesNoFileUrl();
@@ -190,6 +194,23 @@ void TestDocumentView::opener_refusesAnAddressThatMakesNoFileUrl()
     QTest::qWait(200);
     QCOMPARE(started.size(), 0);
     QVERIFY(m_view->url().isEmpty());
+}
+
+// The application object is built without the graphics stack; the engine still finds the context
+// its drawing shares created when the first document starts it, wherever a context can be made.
+void TestDocumentView::firstDocument_createsTheSharedGraphicsContext()
+{
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    QVERIFY(shared);
+    QVERIFY(!shared->isValid());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("WebEngineContext is used before")));
+    const QString address = path("01.htm");
+    writeDocument(address, "Birinchi");
+    QVERIFY(open(address));
+    QCOMPARE(m_view->title(), QStringLiteral("Birinchi"));
+    QCOMPARE(QOpenGLContext::globalShareContext(), shared);
+    QOpenGLContext probe;
+    QCOMPARE(shared->isValid(), probe.create());
 }
 
 void TestDocumentView::everyOpen_loadsAgain()
