@@ -29,14 +29,15 @@ struct Reader
 
 int largestDifference(const QImage& a, const QImage& b)
 {
-    const QImage left = a.convertToFormat(QImage::Format_RGB32), right = b.convertToFormat(QImage::Format_RGB32);
+    const QImage left = a.convertToFormat(QImage::Format_RGB32),
+                 right = b.convertToFormat(QImage::Format_RGB32);
     int largest = 0;
     for (int y = 0; y < left.height(); ++y) {
         const QRgb* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
         const QRgb* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
         for (int x = 0; x < left.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
-                                std::abs(qBlue(l[x]) - qBlue(r[x]))});
+            largest = std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])),
+                                std::abs(qGreen(l[x]) - qGreen(r[x])), std::abs(qBlue(l[x]) - qBlue(r[x]))});
         }
     }
     return largest;
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int y = 0; y < picture.height(); ++y) {
         uchar* line = picture.scanLine(y);
         for (qsizetype x = 0; x < picture.bytesPerLine(); ++x)
-            line[x] = pixels == 0 ? uchar(x * 37 + y) : data[in.at + std::size_t(y * picture.bytesPerLine() + x) % pixels];
+            line[x] = pixels == 0 ? uchar(x * 37 + y)
+                                  : data[in.at + std::size_t(y * picture.bytesPerLine() + x) % pixels];
     }
 
     const QImage ours = saboq::smoothScaled(picture, to);
@@ -78,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  .arg(to.height())
                  .arg(ours.width())
                  .arg(ours.height()));
-    const int difference = largestDifference(ours, picture.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const int difference =
+        largestDifference(ours, picture.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (difference > 1)
         fail(QStringLiteral("%1x%2 (format %3) scaled to %4x%5 differs from Qt's by %6 levels")
                  .arg(from.width())
