@@ -29,8 +29,9 @@ constexpr int kFewestRowsInBand = 48;
 // The raster engine moves every mapped position back by 1/65536 of a pixel before it rounds.
 constexpr double kPainterNudge = -1.0 / 65536;
 
-// Enlarged further than this along a row, a picture is left to Qt: there the raster engine no
-// longer steps as followed here (some pixels several levels apart). No page is shown so big.
+// Enlarged further than this along a row or down a column, a picture is left to Qt: there the
+// raster engine no longer steps as followed here (some pixels several levels apart). No page is
+// shown so big.
 constexpr int kMostWidening = 8;
 
 // Positions are 16.16 fixed point in an int: a longer side is left to Qt.
@@ -265,6 +266,7 @@ bool qtPaintsScaled(const QImage& picture, QSize to)
 QImage smoothScaled(const QImage& picture, QSize size)
 {
     if (size.isEmpty() || !qtPaintsScaled(picture, size) || size.width() > kMostWidening * picture.width() ||
+        size.height() > kMostWidening * picture.height() ||
         std::max(picture.width(), picture.height()) > kLongestSide)
         return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (picture.size() == size)

@@ -86,6 +86,7 @@ void SmoothScalerTest::smoothScaled_matchesQt_data()
     // Pictures QImage::scaled sends to its own smooth scaler.
     QTest::newRow("reduced by more than half")              << page << QSize(400, 300) << rgb888;
     QTest::newRow("enlarged far across")                    << QSize(7, 5) << QSize(2000, 30) << rgb888;
+    QTest::newRow("one row enlarged far down")              << QSize(221, 1) << QSize(683, 1328) << rgb888;
     QTest::newRow("32-bit picture")                         << page << QSize(718, 569) << int(QImage::Format_RGB32);
     // clang-format on
 }
