@@ -12,6 +12,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
+#include <optional>
 
 namespace saboq::test {
 
@@ -59,15 +60,13 @@ public:
         auto* web = m_view->findChild<QWebEngineView*>();
         if (!web)
             return {};
-        QVariant result;
-        bool done = false;
-        web->page()->runJavaScript(script, [&](const QVariant& value) {
-            result = value;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, timeout))
+        // Held by the callback too: an answer that comes after the wait gave up writes to it, not
+        // to this frame.
+        const auto answer = std::make_shared<std::optional<QVariant>>();
+        web->page()->runJavaScript(script, [answer](const QVariant& value) { *answer = value; });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, timeout))
             qWarning("script did not answer: %s", qPrintable(script));
-        return result;
+        return answer->value_or(QVariant());
     }
 
     WebDocumentOpener opener;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <memory>
 
 using namespace saboq;
 using namespace saboq::test;
@@ -275,12 +276,14 @@ void TestDocumentScreens::lessonLeft_isFoundWhereItWasLeft()
     writeDocument(m_run->folder, second.document);
     DocumentView* v = view(c, first);
     const auto scrollY = [v] {
-        QVariant result;
+        // Held by the callback too, in case the answer comes after the wait gave up.
+        const auto result = std::make_shared<QVariant>();
         auto* web = v->findChild<QWebEngineView*>();
-        web->page()->runJavaScript(QStringLiteral("window.scrollY"), [&](const QVariant& y) { result = y; });
-        if (!QTest::qWaitFor([&] { return result.isValid(); }, kLoadTimeout))
+        web->page()->runJavaScript(QStringLiteral("window.scrollY"),
+                                   [result](const QVariant& y) { *result = y; });
+        if (!QTest::qWaitFor([&] { return result->isValid(); }, kLoadTimeout))
             return 0;
-        return result.toInt();
+        return result->toInt();
     };
 
     visit(c);
