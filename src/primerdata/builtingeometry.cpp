@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "builtingeometry.h"
 
+#include "builtingeometrysteps.h"
 #include "geometryrules.h"
 #include "pagecatalogue.h"
 #include "readingorder.h"
@@ -304,6 +305,10 @@ QString kindText(HotspotKind kind)
                                             : QStringLiteral("an invisible hotspot");
 }
 
+} // namespace
+
+namespace detail {
+
 // A page's list: as many hotspots as the catalogue says, numbered 1..n, all of the page's kind.
 QStringList checkPageList(const PageRecord& page, const QList<Hotspot>& hs)
 {
@@ -538,10 +543,11 @@ QStringList checkClips(const HotspotTable& table, const HotspotStatistics& s)
     return v;
 }
 
-} // namespace
+} // namespace detail
 
 QStringList checkHotspotTable(const HotspotTable& table)
 {
+    using namespace detail;
     QStringList v;
     for (const PageRecord& page : PageCatalogue::pages()) {
         const QList<Hotspot> hs = table.page(page.pageId);

@@ -12,6 +12,7 @@
 #include "primerdata/contentgeometry.h"
 #include "primerdata/geometryrules.h"
 #include "primerdata/pagecatalogue.h"
+#include "suggestcommandsteps.h"
 #include "tablefile.h"
 #include "teacherwords.h"
 
@@ -39,16 +40,9 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The folder's table as it stands, read line by line, for writing over it without losing a page.
-struct FolderTable
-{
-    QString path; // where it is, or where it goes when there is none
-    bool exists = false;
-    QByteArray bytes;       // as read
-    HotspotTableLines read; // every row that could be read
-    // Written by our tools: read whole and in exactly the form they write.
-    bool ours() const { return !exists || (read.whole() && HotspotTable(read.table).toTsv() == bytes); }
-};
+} // namespace
+
+namespace detail {
 
 // Reads the table. When it cannot be read at all it is never written over: nullopt, with why; for
 // standard output the built-in table stands in for it.
@@ -103,15 +97,6 @@ bool outputIsTheTable(const QString& tablePath)
            out.st_ino == table.st_ino;
 }
 
-// The command line: the flags first, then the folder and the pages to suggest.
-struct SuggestArguments
-{
-    bool write = false;
-    bool allPages = false;
-    QDir folder;
-    QList<const PageRecord*> named; // each once, in the order given
-};
-
 // nullopt when the arguments end the command (help, a folder or a page that cannot be), with the
 // code it ends with.
 std::optional<SuggestArguments> parseArguments(const QStringList& arguments, QTextStream& err, int& exitCode)
@@ -161,13 +146,6 @@ QList<Hotspot> keptRows(const FolderTable& own, const HotspotTable& builtIn, con
     return rows.isEmpty() ? builtIn.page(pageId) : rows;
 }
 
-struct PageChoice
-{
-    QList<const PageRecord*> pages; // to suggest
-    QStringList kept;               // changed by a teacher, so left alone
-    bool leaveFitting = false;      // a page that fits its picture is left alone too
-};
-
 // The pages to suggest: those named, else every page; with --write, a page the teacher has changed
 // is kept unless named, and so is one that fits its picture unless --all is given.
 PageChoice choosePages(const SuggestArguments& args, const FolderTable& own, const HotspotTable& builtIn)
@@ -186,12 +164,6 @@ PageChoice choosePages(const SuggestArguments& args, const FolderTable& own, con
     choice.leaveFitting = args.write && args.named.isEmpty() && !args.allPages;
     return choice;
 }
-
-struct Suggestions
-{
-    QMap<QString, PageSuggestion> pages;
-    QStringList fitting; // left alone: they fit their pictures already
-};
 
 // Each chosen page suggested from its picture; nullopt when a picture cannot be read.
 std::optional<Suggestions> suggestPages(const QDir& folder, const PageChoice& choice, const FolderTable& own,
@@ -221,12 +193,6 @@ std::optional<Suggestions> suggestPages(const QDir& folder, const PageChoice& ch
     }
     return done;
 }
-
-struct NewTable
-{
-    QByteArray tsv;
-    int needHand = 0; // suggested pages with problems
-};
 
 // The whole table: the suggested pages and the kept rows of the others. Each suggested page's
 // problems and rule breaches are named on err, and so are the pages that took the built-in rows.
@@ -324,10 +290,11 @@ void reportLeftAlone(const SuggestArguments& args, const PageChoice& choice, con
                    .arg(suggested.fitting.join(QStringLiteral(", ")), folder);
 }
 
-} // namespace
+} // namespace detail
 
 int runSuggestCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    using namespace detail;
     int exitCode = 0;
     const std::optional<SuggestArguments> args = parseArguments(arguments, err, exitCode);
     if (!args)
