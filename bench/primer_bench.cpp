@@ -44,17 +44,24 @@ long pssKilobytes()
     return 0;
 }
 
-// Counts the paints a widget receives.
+// Counts the paints a widget receives, and notes when its window's repaint began.
 class PaintCounter final : public QObject
 {
 public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    explicit PaintCounter(QWidget& widget)
+    {
+        widget.installEventFilter(this);
+        widget.window()->installEventFilter(this);
+    }
     int paints = 0;
+    std::chrono::steady_clock::time_point repaintStart;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::UpdateRequest && paints == 0)
+            repaintStart = std::chrono::steady_clock::now();
         return false;
     }
 };
@@ -127,6 +134,7 @@ int main(int argc, char** argv)
         return shown.pixel(0, 0) == expected && expected != scaledPixel(view, lesson == 12 ? 13 : 12, at);
     };
     int wrongPixels = 0;
+    std::vector<double> learnerRepaints; // from the start of the window's repaint to the page on screen
     const auto learnerClick = [&](int lesson) {
         const QWidget& button = *primer.findChild<QWidget*>(QStringLiteral("B%1").arg(lesson));
         const QPoint at = button.mapTo(&primer, button.rect().center());
@@ -134,12 +142,15 @@ int main(int argc, char** argv)
         QTest::mousePress(&window, Qt::LeftButton, {}, at);
         QGuiApplication::sync();
         PaintCounter painted(primer.pageView(lesson));
+        const auto start = std::chrono::steady_clock::now();
         const double ms = millisecondsOf([&] {
             QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
             while (painted.paints == 0)
                 QCoreApplication::processEvents();
             QGuiApplication::sync();
         });
+        learnerRepaints.push_back(
+            ms - std::chrono::duration<double, std::milli>(painted.repaintStart - start).count());
         wrongPixels += !pageOnScreen(lesson);
         return ms;
     };
@@ -156,6 +167,10 @@ int main(int argc, char** argv)
     std::printf("lesson click with the mouse, lessons 12 and 13 in turn, to the page on screen %.2f ms; "
                 "libjpeg-turbo decode alone %.2f ms; ratio %.2f (%d of 21 pages not on screen)\n",
                 learnerMs, referenceMs, learnerMs / referenceMs, wrongPixels);
+    std::printf(
+        "  of which the window's repaint (scaling the page, painting and flushing what the click made "
+        "dirty) %.2f ms (%.2f)\n",
+        median(learnerRepaints), median(learnerRepaints) / referenceMs);
     std::printf(
         "lesson click as a call, lesson 12 again, and a grab of the whole screen %.2f ms; ratio %.2f\n",
         clickMs, clickMs / referenceMs);
