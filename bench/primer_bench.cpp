@@ -1,8 +1,10 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The primer's hot paths on the real screen: (a) a lesson click (read, decode, show and paint the
-// page) against decoding the same file with libjpeg-turbo alone; (b) hit-testing the busiest page
-// against one repaint of it; (c) the process's memory after all 62 pages were shown against after one.
+// page) against decoding the same file with libjpeg-turbo alone, clicked with the mouse through the
+// window and the event loop until the new page is on screen, and as a call with a grab of the screen; (b)
+// hit-testing the busiest page against one repaint of it; (c) the process's memory after all 62 pages were
+// shown against after one.
 #include "benchsupport.h"
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
@@ -20,7 +22,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace saboq;
 using namespace saboq::bench;
@@ -40,6 +44,28 @@ long pssKilobytes()
     return 0;
 }
 
+// Counts the paints a widget receives, and notes when its window's repaint began.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget& widget)
+    {
+        widget.installEventFilter(this);
+        widget.window()->installEventFilter(this);
+    }
+    int paints = 0;
+    std::chrono::steady_clock::time_point repaintStart;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::UpdateRequest && paints == 0)
+            repaintStart = std::chrono::steady_clock::now();
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,10 +84,12 @@ int main(int argc, char** argv)
     QFile::copy(QString::fromUtf8(SABOQ_FIXTURES "/audio/tone440.mp3"),
                 QStringLiteral("Muallim(sound)/01.1/01.03.mp3"));
     QDir().mkpath(QStringLiteral("Images/Muallim"));
+    // Lesson 13's page is lesson 12's mirrored, so that the screen tells the two apart.
     const QByteArray page = compress(photoLike(856, 536));
+    const QByteArray mirrored = compress(photoLike(856, 536).mirrored(true, false));
     for (const PageRecord& record : PageCatalogue::pages()) {
-        QFile file(QString(record.picturePath).replace(u'\\', u'/'));
-        if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size())
+        const QString path = QString(record.picturePath).replace(u'\\', u'/');
+        if (!writeFile(path, record.lesson == 13 ? mirrored : page))
             return 1;
     }
 
@@ -79,16 +107,73 @@ int main(int argc, char** argv)
         primer.selectLesson(lesson);
         primer.grab(); // paints the page, which scales the new picture
     };
-    const QByteArray firstPage = QFile::encodeName(dir.filePath(QStringLiteral("Images/Muallim/04.1.jpeg")));
-    std::vector<double> clicks, reference;
+    const auto fileOfLesson = [&](int lesson) {
+        return QFile::encodeName(
+            dir.filePath(QString(PageCatalogue::pageOfLesson(lesson).picturePath).replace(u'\\', u'/')));
+    };
+    const QByteArray files[] = {fileOfLesson(12), fileOfLesson(13)};
+
+    // The learner's click: the pointer rests on the lesson button and the press has been answered;
+    // the release goes through the window, and the event loop repaints what the click made dirty
+    // and flushes it to the screen (on X, a round trip makes sure the server has it). What is on the
+    // screen is then read back at a point of the page, against the page's picture scaled.
+    QWindow& window = *primer.windowHandle();
+    // The pixel at a point of a shown page's view, had the view a lesson's page.
+    const auto scaledPixel = [&](const PictureView& view, int lesson, QPoint at) {
+        const QImage scaled =
+            smoothScaled(loadPictureFile(PageCatalogue::pageOfLesson(lesson).picturePath).image,
+                         (QSizeF(view.size()) * primer.devicePixelRatioF()).toSize());
+        return scaled.pixel(view.mapFrom(&primer, at) * primer.devicePixelRatioF());
+    };
+    // True when the point shows the lesson's page and not the other one's.
+    const auto pageOnScreen = [&](int lesson) {
+        const PictureView& view = primer.pageView(lesson);
+        const QPoint at = view.mapTo(&primer, QPoint(view.width() / 3, view.height() / 2));
+        const QImage shown = primer.screen()->grabWindow(primer.winId(), at.x(), at.y(), 1, 1).toImage();
+        const QRgb expected = scaledPixel(view, lesson, at);
+        return shown.pixel(0, 0) == expected && expected != scaledPixel(view, lesson == 12 ? 13 : 12, at);
+    };
+    int wrongPixels = 0;
+    std::vector<double> learnerRepaints; // from the start of the window's repaint to the page on screen
+    const auto learnerClick = [&](int lesson) {
+        const QWidget& button = *primer.findChild<QWidget*>(QStringLiteral("B%1").arg(lesson));
+        const QPoint at = button.mapTo(&primer, button.rect().center());
+        QTest::mouseMove(&window, at);
+        QTest::mousePress(&window, Qt::LeftButton, {}, at);
+        QGuiApplication::sync();
+        PaintCounter painted(primer.pageView(lesson));
+        const auto start = std::chrono::steady_clock::now();
+        const double ms = millisecondsOf([&] {
+            QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+            while (painted.paints == 0)
+                QCoreApplication::processEvents();
+            QGuiApplication::sync();
+        });
+        learnerRepaints.push_back(
+            ms - std::chrono::duration<double, std::milli>(painted.repaintStart - start).count());
+        wrongPixels += !pageOnScreen(lesson);
+        return ms;
+    };
+    std::vector<double> learnerClicks, clicks, reference;
     for (int i = 0; i < 21; ++i) {
-        reference.push_back(millisecondsOf([&] { libjpegAlone(firstPage.constData()); }));
+        reference.push_back(millisecondsOf([&] { libjpegAlone(files[i % 2].constData()); }));
+        learnerClicks.push_back(learnerClick(12 + i % 2));
+    }
+    for (int i = 0; i < 21; ++i) {
+        reference.push_back(millisecondsOf([&] { libjpegAlone(files[0].constData()); }));
         clicks.push_back(millisecondsOf([&] { click(12); }));
     }
-    const double clickMs = median(clicks), referenceMs = median(reference);
+    const double learnerMs = median(learnerClicks), clickMs = median(clicks), referenceMs = median(reference);
+    std::printf("lesson click with the mouse, lessons 12 and 13 in turn, to the page on screen %.2f ms; "
+                "libjpeg-turbo decode alone %.2f ms; ratio %.2f (%d of 21 pages not on screen)\n",
+                learnerMs, referenceMs, learnerMs / referenceMs, wrongPixels);
     std::printf(
-        "lesson click (read, decode, show, paint) %.2f ms; libjpeg-turbo decode alone %.2f ms; ratio %.2f\n",
-        clickMs, referenceMs, clickMs / referenceMs);
+        "  of which the window's repaint (scaling the page, painting and flushing what the click made "
+        "dirty) %.2f ms (%.2f)\n",
+        median(learnerRepaints), median(learnerRepaints) / referenceMs);
+    std::printf(
+        "lesson click as a call, lesson 12 again, and a grab of the whole screen %.2f ms; ratio %.2f\n",
+        clickMs, clickMs / referenceMs);
 
     // Where a click's time goes beyond the decode: the loader, the smooth scaling the view does
     // once per new picture, and a repaint of the screen whose page is already scaled.

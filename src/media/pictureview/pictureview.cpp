@@ -7,6 +7,7 @@
 #include "media/pictures/smoothscaler.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace saboq {
 
@@ -32,6 +33,11 @@ void PictureView::setPicture(QImage picture)
     m_deferred.reset();
     m_picture = std::move(picture);
     m_scaled = QImage();
+    // An opaque picture hides whatever is behind the view, which then need not be painted; at a
+    // fractional pixel ratio the scaled picture may leave the view's last device pixels uncovered.
+    const qreal ratio = devicePixelRatioF();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !m_picture.isNull() && !m_picture.hasAlphaChannel() && ratio == std::round(ratio));
     update();
 }
 

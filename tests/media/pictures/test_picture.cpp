@@ -201,6 +201,8 @@ private slots:
     void view_stretchesOverWholeArea();
     void view_followsSizeAndPictureChanges();
     void view_letsMouseReachParent();
+    void view_showsWhatIsBehindOnceNotOpaque_data();
+    void view_showsWhatIsBehindOnceNotOpaque();
 
 private:
     QTemporaryDir m_dir;
@@ -570,6 +572,33 @@ void PictureTest::view_letsMouseReachParent()
     QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(parent.presses, 1);
     QCOMPARE(view.focusPolicy(), Qt::NoFocus);
+}
+
+void PictureTest::view_showsWhatIsBehindOnceNotOpaque_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QImage clear(4, 4, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    QTest::newRow("emptied") << QImage();
+    QTest::newRow("see-through picture") << clear;
+}
+
+// An opaque picture spares painting what is behind the view; a later picture must not.
+void PictureTest::view_showsWhatIsBehindOnceNotOpaque()
+{
+    QFETCH(QImage, picture);
+    Backdrop backdrop;
+    backdrop.resize(20, 20);
+    PictureView view(&backdrop);
+    view.setGeometry(5, 5, 10, 10);
+    backdrop.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+
+    view.setPicture(filled({4, 4}, Qt::red));
+    QCOMPARE(backdrop.grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+    view.setPicture(picture);
+    const QImage shot = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot, filled({20, 20}, Qt::green));
 }
 
 QTEST_MAIN(PictureTest)
