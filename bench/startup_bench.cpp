@@ -12,8 +12,9 @@
 //
 // bench_startup --learners N [PROGRAM]: a lab of N learners on one machine. N coursewares (PROGRAM
 // in place of the one built here) start at the same moment, each on a virtual display of its own,
-// with a home and runtime folder of its own and one read-only content folder shared by all; the
-// time to each one's first splash frame and to its menu is set against one learner started alone.
+// with a home, runtime folder and session bus of its own and one read-only content folder shared
+// by all; the time to each one's first splash frame and to its menu is set against one learner
+// started alone.
 // Each then opens the first Tajwid chapter and must show it. Then N copies of the reference, each
 // showing the same chapter in its one web view. The memory of each further learner (proportional
 // set size of its process tree, summed over all) is set against that of each further reference.
@@ -345,9 +346,50 @@ std::vector<Sample> chapterSamples(int left, int top, int width, int height)
 
 // One learner's or reference's run on its display: when it first showed the splash, when the
 // splash gave way to the menu, whether the chapter was shown.
+// A learner's session bus, as the login to a terminal server starts one for each session. Without
+// one, the toolkit and the sound library try to start a bus themselves (forking the program to look
+// for a launcher) while the program starts, which no session of a lab does.
+class SessionBus
+{
+public:
+    explicit SessionBus(const QString& folder)
+    {
+        const std::string socket = (folder + QStringLiteral("/bus")).toStdString();
+        m_address = "unix:path=" + socket;
+        m_daemon = fork();
+        if (m_daemon == 0) {
+            const std::string address = "--address=" + m_address;
+            // Its complaints (it cannot raise its file limit, say) go to its log, not the results.
+            std::ignore =
+                std::freopen((folder + QStringLiteral("/bus.log")).toLocal8Bit().constData(), "w", stderr);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", address.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && access(socket.c_str(), F_OK) != 0; ++i)
+            usleep(10000);
+        if (access(socket.c_str(), F_OK) != 0)
+            die("no session bus (dbus-daemon) for a learner");
+    }
+    ~SessionBus()
+    {
+        kill(m_daemon, SIGTERM);
+        waitpid(m_daemon, nullptr, 0);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    const std::string& address() const { return m_address; }
+
+private:
+    pid_t m_daemon = -1;
+    std::string m_address;
+};
+
 struct Seat
 {
     std::unique_ptr<Display> display;
+    std::unique_ptr<SessionBus> bus;
     pid_t pid = -1;
     Clock::time_point begin;
     std::optional<double> splashMs;
@@ -450,6 +492,11 @@ int lab(int learners, const QString& program)
         for (Seat& seat : made) {
             seat.display =
                 std::make_unique<Display>(dir.filePath(QStringLiteral("xvfb%1.log").arg(seatsMade)));
+            const QString session = dir.filePath(QStringLiteral("session/%1").arg(seatsMade));
+            dir.mkpath(session);
+            QFile::setPermissions(session,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            seat.bus = std::make_unique<SessionBus>(session);
             ++seatsMade;
         }
         return made;
@@ -462,7 +509,8 @@ int lab(int learners, const QString& program)
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             const std::map<std::string, std::string> environment{
                 {"HOME", home.toStdString()},
-                {"XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toStdString()}};
+                {"XDG_RUNTIME_DIR", (home + QStringLiteral("/runtime")).toStdString()},
+                {"DBUS_SESSION_BUS_ADDRESS", all[i].bus->address()}};
             all[i].begin = Clock::now();
             all[i].pid = start(program, content, all[i].display->name(), log, environment,
                                showsChapter ? std::vector<std::string>{chapter.toStdString()}
