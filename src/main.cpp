@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
 
     std::vector<std::unique_ptr<Screen>> screens;
     try {
-        screens = createStartingScreens(shell);
+        screens = createScreens(shell);
     } catch (const Error& e) {
         screens.clear();
         return failStartup(e.kind(), e.codeAddress(), e.message());
@@ -91,21 +91,11 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
-    // The splash's first frame needs neither the document screens, nor the other screens' fonts,
-    // pictures or style, nor the graphics stack the documents draw with: those wait until it is on
-    // the display, and are ready long before the menu replaces it.
+    // The splash's first frame needs none of the other screens' fonts, pictures or style, nor the
+    // graphics stack the documents draw with: those wait until it is on the display, and are
+    // ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-    runAfterFirstFrame(*screens.front(), [&screens, &shell] {
-        try {
-            createRemainingScreens(shell, screens);
-        } catch (const Error& e) {
-            QCoreApplication::exit(failStartup(e.kind(), e.codeAddress(), e.message()));
-            return;
-        } catch (const std::exception& e) {
-            QCoreApplication::exit(
-                failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what())));
-            return;
-        }
+    runAfterFirstFrame(*screens.front(), [&screens] {
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)

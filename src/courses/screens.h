@@ -13,12 +13,6 @@ namespace saboq {
 // once all exist. Throws what a screen's creation throws; the screens made so far go with it.
 std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell);
 
-// The same in two steps, each registering its screens once they exist: Form1 to Form3 (all a
-// start-up that fails must have tried, and the splash), then Form4 to Form7 appended, which may
-// wait until the splash is on the display.
-std::vector<std::unique_ptr<Screen>> createStartingScreens(Shell& shell);
-void createRemainingScreens(Shell& shell, std::vector<std::unique_ptr<Screen>>& screens);
-
 // Starts, on worker threads, what creating the screens would otherwise read on the user-interface
 // thread (the primer's hotspot table). Any time before createScreens, from the thread that calls it.
 void prepareScreensAhead();
