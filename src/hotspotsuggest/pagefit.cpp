@@ -222,16 +222,27 @@ void judgeVerses(const PageInk& ink, const QList<Group>& groups, int height, con
     }
 }
 
+// Where a learner clicks an item: the middle of where its print lies, as the suggestion told the
+// letters apart (not the middle of the region it proposes, which reaches across the gap to the next
+// item and down towards the next row, where a later hotspot may take the click).
+QPoint clickOn(const QRectF& ink)
+{
+    const QPointF c = ink.center();
+    return {int(std::lround(c.x())), int(std::lround(c.y()))};
+}
+
 // What a learner's click on the middle of each printed item plays, the later of overlapping
 // hotspots taking the point as the courseware's hotspot layer does. The items and their clips are
 // the suggestion's, read from the picture with the page's reading order; a hotspot that merely
 // touches an item, away from its middle, does not cover it.
-void judgeClicks(const QList<Hotspot>& items, const QList<Hotspot>& hotspots, PageFit& fit)
+void judgeClicks(const PageSuggestion& items, const QList<Hotspot>& hotspots, PageFit& fit)
 {
     fit.itemsWithoutHotspot = 0;
     fit.itemsWithoutHotspotRegions.clear();
-    for (const Hotspot& item : items) {
-        const Hotspot* clicked = hotspotAt(hotspots, item.region.center());
+    for (qsizetype i = 0; i < items.hotspots.size(); ++i) {
+        const Hotspot& item = items.hotspots[i];
+        const QRectF ink = items.itemInk.value(i, QRectF(item.region));
+        const Hotspot* clicked = hotspotAt(hotspots, clickOn(ink));
         if (clicked == nullptr) {
             ++fit.itemsWithoutHotspot;
             fit.itemsWithoutHotspotRegions.append(item.region);
@@ -450,6 +461,26 @@ QStringList PageFit::problems() const
     return lines;
 }
 
+QString PageFit::doubtUz() const
+{
+    if (judgement() != FitJudgement::Unsure)
+        return {};
+    QString where = QStringLiteral("rasmdagi yozuv");
+    if (!wholePageUnread) {
+        QStringList rows;
+        for (int row : rowsUnread)
+            rows << QString::number(row) + u'-';
+        const QString last = rows.takeLast();
+        where =
+            QStringLiteral("rasmdagi %1qator%2")
+                .arg(rows.isEmpty() ? last : rows.join(QStringLiteral(", ")) + QStringLiteral(" va ") + last,
+                     rows.isEmpty() ? QString() : QStringLiteral("lar"));
+    }
+    return QStringLiteral("%1 ishonchli o'qilmadi: har bir yozuv bosilganda o'z ovozi chiqishini bilib "
+                          "bo'lmadi (xato topilmadi)")
+        .arg(where);
+}
+
 PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hotspot>& hotspots)
 {
     PageFit fit;
@@ -462,11 +493,17 @@ PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hots
     else
         judgeItems(ink, groups, print, height, hotspots, fit);
     // Where the suggestion is sure of the page's items, the clicks on them decide whether each has
-    // its hotspot; an unsure one leaves the judgement to the ink under the hotspots.
+    // its hotspot. Where it is not, the ink under the hotspots may still show a miss; when it shows
+    // none, nobody knows where every click lands, and the page is not called fitting.
     if (hotspotKindOf(pageId) == HotspotKind::Invisible) {
         const PageSuggestion items = suggestPage(picture, pageId);
-        if (items.problems.isEmpty())
-            judgeClicks(items.hotspots, hotspots, fit);
+        if (items.problems.isEmpty()) {
+            judgeClicks(items, hotspots, fit);
+        } else {
+            fit.wholePageUnread = true;
+            for (int row = 1; row <= int(expectedClipRows(pageId).size()); ++row)
+                fit.rowsUnread.append(row);
+        }
     }
     return fit;
 }

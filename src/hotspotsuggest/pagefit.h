@@ -17,12 +17,27 @@ namespace saboq {
 // it as in the courseware, and every hotspot must have print under it. Page 16.3's loudspeakers stand beside
 // their verses, so there a verse is the item and the loudspeaker at its left end (its end, in Arabic) is its
 // hotspot.
+//
+// The verdict has three values: the page fits (every click is known to land on its item's hotspot,
+// and the ink under the hotspots is as it should be), it does not (a miss was found), or it may not
+// (no miss was found, but the print could not be read surely enough to know where every click lands).
+enum class FitJudgement
+{
+    Fits,
+    Unsure,
+    DoesNotFit,
+};
+
 struct PageFit
 {
     int itemsWithoutHotspot = 0; // a click on its middle plays nothing
     int hotspotsWithoutPrint = 0;
     int hotspotsOverTwoItems = 0;
     int itemsPlayingAnotherClip = 0; // a click on its middle plays another item's clip
+    // Rows of print (1-based, top to bottom) whose items could not be read surely enough to say
+    // where a click on each lands; every row when the page could not be.
+    QList<int> rowsUnread;
+    bool wholePageUnread = false;
 
     // Where they are, for marking them on the page: items in the page panel's design coordinates,
     // hotspots by their 1-based list position.
@@ -31,17 +46,27 @@ struct PageFit
     QList<int> hotspotsOverTwoItemsPositions;
     QList<QRect> itemsPlayingAnotherClipRegions;
 
-    bool fits() const
+    bool missFound() const
     {
-        return itemsWithoutHotspot == 0 && hotspotsWithoutPrint == 0 && hotspotsOverTwoItems == 0 &&
-               itemsPlayingAnotherClip == 0;
+        return itemsWithoutHotspot > 0 || hotspotsWithoutPrint > 0 || hotspotsOverTwoItems > 0 ||
+               itemsPlayingAnotherClip > 0;
     }
+    FitJudgement judgement() const
+    {
+        return missFound()            ? FitJudgement::DoesNotFit
+               : rowsUnread.isEmpty() ? FitJudgement::Fits
+                                      : FitJudgement::Unsure;
+    }
+    bool fits() const { return judgement() == FitJudgement::Fits; }
     // One line per kind of misfit, in Uzbek: "3 ta yozuv ustida joy yo'q", "2 ta joy ostida yozuv yo'q",
     // "1 ta joy ikki yozuv ustida", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi". Empty when
-    // the page fits.
+    // no miss was found.
     QStringList problemsUz() const;
     // The same in English, for maintainers: "3 printed items have no hotspot over them", ...
     QStringList problems() const;
+    // Why an unsure page is not called fitting, in Uzbek: "rasmdagi yozuv (2- va 3-qatorlar) ishonchli
+    // o'qilmadi: ..."; empty unless the page is unsure.
+    QString doubtUz() const;
 };
 
 // Judges a page's hotspots (list order, page panel design coordinates) against its picture, read

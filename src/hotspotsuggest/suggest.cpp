@@ -579,7 +579,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
 
     const QList<QList<QRect>> items =
         detail::itemsOfRows(rows, expected, height, !ink.blobs.isEmpty(), result.problems);
-    result.hotspots = detail::placeHotspots(ink, pageId, rows, items, expected);
+    result.hotspots = detail::placeHotspots(ink, pageId, rows, items, expected, result.itemInk);
     detail::levelRowTops(pageId, expected, result.hotspots, result.problems);
     if (result.problems.isEmpty() && hotspotKindOf(pageId) != HotspotKind::Loudspeaker)
         result.problems = detail::coverageProblems(ink, rows, expected, result.hotspots);
@@ -658,7 +658,8 @@ QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>
 }
 
 QList<Hotspot> placeHotspots(const PageInk& ink, QStringView pageId, const QList<Row>& rows,
-                             const QList<QList<QRect>>& items, const QList<QStringList>& expected)
+                             const QList<QList<QRect>>& items, const QList<QStringList>& expected,
+                             QList<QRectF>& itemInk)
 {
     const bool speakers = hotspotKindOf(pageId) == HotspotKind::Loudspeaker;
     const int wantedRows = int(expected.size());
@@ -666,6 +667,14 @@ QList<Hotspot> placeHotspots(const PageInk& ink, QStringView pageId, const QList
     QList<Hotspot> hotspots;
     for (int r = 0; r < wantedRows; ++r) {
         const QRect line = rows[r].box;
+        // The body of the row's letters, where a learner aims: a tail, or a letter whose ink runs
+        // into the next row's, reaches beyond it.
+        std::vector<int> tops, bottoms;
+        for (const Group& g : rows[r].groups)
+            tops.push_back(g.core.top()), bottoms.push_back(g.core.bottom());
+        const int bodyTop = tops.empty() ? line.top() : suggest::upperMedian(tops);
+        const int bodyBottom =
+            std::max(bodyTop, bottoms.empty() ? line.bottom() : suggest::upperMedian(bottoms));
         const double above = r == 0 ? -1e9 : (rows[r - 1].box.bottom() + line.top()) / 2.0;
         const double below = r + 1 == wantedRows ? 1e9 : (line.bottom() + rows[r + 1].box.top()) / 2.0;
         const QList<QRect>& row = items[r];
@@ -688,6 +697,8 @@ QList<Hotspot> placeHotspots(const PageInk& ink, QStringView pageId, const QList
                 h.region = designRegion(ink, QRectF(x0, y0, x1 - x0, y1 - y0));
             }
             hotspots.append(h);
+            itemInk.append(
+                ink.designRect(QRectF(row[i].left(), bodyTop, row[i].width(), bodyBottom - bodyTop + 1)));
         }
     }
     for (int i = 0; i < hotspots.size(); ++i)
@@ -802,7 +813,7 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
 {
     const QList<QStringList> expected = expectedClipRows(pageId);
     if (expected.isEmpty())
-        return {{}, {QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId)}};
+        return {{}, {QStringLiteral("Katalogda %1 sahifasi yo'q.").arg(pageId)}, {}};
     // The page read again as fainter and as heavier print: a reading whose places move with them would
     // move with the next scan's grain too, so it is not vouched for. What those readings doubt of
     // their own (a gap that parts items narrowly, a crumb that grew into a letter) does not count

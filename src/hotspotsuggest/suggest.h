@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 #include <QStringView>
 
@@ -20,6 +21,10 @@ struct PageSuggestion
     // Empty when the page's rows came out as its row table expects; else one line per problem, in
     // Uzbek, naming the row that is off.
     QStringList problems;
+    // For each hotspot, where its item's print lies, in design coordinates: across, the ink of the
+    // letters the suggestion took for that item (a loudspeaker's: its verse's); down, the body of its
+    // row's letters, without a tail or a letter run into the next row's ink.
+    QList<QRectF> itemInk;
 };
 
 // Finds the printed items of a page picture (any size; it is stretched over the page's picture view

@@ -38,9 +38,11 @@ QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>
                                 bool hasInk, QStringList& problems);
 
 // A hotspot over each item (a loudspeaker at the end of each verse) in reading order, right to
-// left in each row, with the row table's clips and list positions.
+// left in each row, with the row table's clips and list positions; itemInk gets each one's item
+// box in design coordinates.
 QList<Hotspot> placeHotspots(const suggest::PageInk& ink, QStringView pageId, const QList<Row>& rows,
-                             const QList<QList<QRect>>& items, const QList<QStringList>& expected);
+                             const QList<QList<QRect>>& items, const QList<QStringList>& expected,
+                             QList<QRectF>& itemInk);
 
 // Where the page's geometry check refuses the hotspots, gives each row one top (a tilted line's far
 // end stands higher than its near end); problems gets it when the rows still do not part.

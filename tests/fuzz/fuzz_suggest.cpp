@@ -121,14 +121,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail(QStringLiteral("page %1 breaks the geometry rules with no problem reported").arg(page.pageId));
     saboq::fuzz::noteOutcome(3, std::uint64_t(suggestion.problems.size()));
 
+    if (suggestion.itemInk.size() != suggestion.hotspots.size())
+        fail(QStringLiteral("page %1: %2 item boxes for %3 hotspots")
+                 .arg(page.pageId)
+                 .arg(suggestion.itemInk.size())
+                 .arg(suggestion.hotspots.size()));
+
     // The fit verdict on the same picture, against the built-in hotspots: every misfit it counts
-    // is marked, and the page fits exactly when it names no problem.
+    // is marked, a miss is found exactly when it names a problem, and only an unsure page says why
+    // it is unsure.
     static const saboq::HotspotTable builtIn = saboq::HotspotTable::readEmbedded().table;
     const saboq::PageFit fit = saboq::judgePageFit(picture, page.pageId, builtIn.page(page.pageId));
     if (fit.itemsWithoutHotspotRegions.size() != fit.itemsWithoutHotspot ||
         fit.itemsPlayingAnotherClipRegions.size() != fit.itemsPlayingAnotherClip ||
-        fit.fits() != fit.problemsUz().isEmpty())
+        fit.missFound() == fit.problemsUz().isEmpty() ||
+        fit.doubtUz().isEmpty() != (fit.judgement() != saboq::FitJudgement::Unsure))
         fail(QStringLiteral("page %1: the fit's counts and marks disagree").arg(page.pageId));
     saboq::fuzz::noteOutcome(4, std::uint64_t(fit.itemsPlayingAnotherClip));
+    saboq::fuzz::noteOutcome(5, std::uint64_t(fit.judgement()));
     return 0;
 }

@@ -17,6 +17,8 @@
 
 using namespace saboq;
 
+Q_DECLARE_METATYPE(saboq::FitJudgement)
+
 class TestPageFit final : public QObject
 {
     Q_OBJECT
@@ -104,12 +106,15 @@ void TestPageFit::samplePages_fitTheirBuiltInHotspots()
     QFETCH(QString, page);
     const QImage picture = samplePage(page);
     QVERIFY(!picture.isNull());
+    // Never marked: where the page cannot be read surely, it is unsure, with no problem named.
     const PageFit fit = judgePageFit(picture, page, m_builtIn.page(page));
-    QVERIFY2(fit.fits(), qPrintable(fit.problems().join(u"; ")));
+    QVERIFY2(!fit.missFound(), qPrintable(fit.problems().join(u"; ")));
     QVERIFY(fit.problemsUz().isEmpty());
+    QCOMPARE(fit.doubtUz().isEmpty(), fit.fits());
     // A suggestion sure of itself fits by the same verdict, or "suggest all" would never be done.
     const PageSuggestion suggestion = suggestPage(picture, page);
     if (suggestion.problems.isEmpty()) {
+        QVERIFY(fit.fits());
         const PageFit suggested = judgePageFit(picture, page, suggestion.hotspots);
         QVERIFY2(suggested.fits(), qPrintable(suggested.problems().join(u"; ")));
     }
@@ -139,9 +144,10 @@ void TestPageFit::scanWithOtherMargins_marksTheBuiltInGeometry()
     QCOMPARE(builtIn.itemsWithoutHotspotRegions.size(), builtIn.itemsWithoutHotspot);
     QCOMPARE(builtIn.hotspotsWithoutPrintPositions.size(), builtIn.hotspotsWithoutPrint);
 
-    // The rectangles the print was set under fit it, the scan's tilt and grain notwithstanding.
+    // The rectangles the print was set under are never marked, the scan's tilt and grain
+    // notwithstanding (where the suggestion doubts its reading of the scan, they are unsure).
     const PageFit truth = judgePageFit(scanned.picture, page, scanned.truth);
-    QVERIFY2(truth.fits(), qPrintable(truth.problems().join(u"; ")));
+    QVERIFY2(!truth.missFound(), qPrintable(truth.problems().join(u"; ")));
 }
 
 void TestPageFit::correctSuggestion_fits_data()
@@ -243,35 +249,48 @@ void TestPageFit::misplacedHotspots_areNamed()
     QCOMPARE(fit.problemsUz(), problemsUz);
 }
 
-// Page 01.2 in large type with its first row printed beside the built-in hotspots: most of every
-// word's ink is still under some hotspot, but clicks on their middles miss.
+// Page 01.2 with its print set beside the built-in hotspots: most of every word's ink is still under
+// some hotspot, but clicks on their middles miss.
 void TestPageFit::printBesideHotspots_judgedByWhereClicksLand_data()
 {
+    QTest::addColumn<int>("letterHeight");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("problemsUz");
-    QTest::newRow("built-in hotspots")
-        << ""
-        << QStringList{"1 ta yozuv ustida joy yo'q", "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+    QTest::addColumn<FitJudgement>("judgement");
+    const QStringList clicksMiss{"1 ta yozuv ustida joy yo'q",
+                                 "2 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
+    QTest::newRow("built-in hotspots") << 20 << "" << clicksMiss << FitJudgement::DoesNotFit;
     // The second and third hotspots swapped in the list: where they overlap the second now wins,
     // and the second word's click plays its own clip.
     QTest::newRow("the overlapping pair in the other order")
-        << "swap"
-        << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"};
-    QTest::newRow("hotspots where the print was set") << "truth" << QStringList{};
+        << 20 << "swap"
+        << QStringList{"1 ta yozuv ustida joy yo'q", "1 ta yozuv bosilganda boshqa yozuvning ovozi chiqadi"}
+        << FitJudgement::DoesNotFit;
+    QTest::newRow("hotspots where the print was set") << 20 << "truth" << QStringList{} << FitJudgement::Fits;
+    // Large type: the rows nearly touch and the suggestion doubts its reading, so no click is known
+    // to land; the ink under the hotspots looks right.
+    QTest::newRow("large type, built-in hotspots") << 35 << "" << QStringList{} << FitJudgement::Unsure;
+    QTest::newRow("large type, the pair in the other order")
+        << 35 << "swap" << QStringList{} << FitJudgement::Unsure;
 }
 
 void TestPageFit::printBesideHotspots_judgedByWhereClicksLand()
 {
+    QFETCH(int, letterHeight);
     QFETCH(QString, change);
     QFETCH(QStringList, problemsUz);
-    const scanned::ScannedPage page = scanned::printBesideBuiltInHotspots(m_builtIn.page(u"01.2"), m_items);
+    QFETCH(FitJudgement, judgement);
+    const scanned::ScannedPage page =
+        scanned::printBesideBuiltInHotspots(m_builtIn.page(u"01.2"), m_items, letterHeight);
     QList<Hotspot> hotspots = change == u"truth" ? page.truth : m_builtIn.page(u"01.2");
     if (change == u"swap")
         hotspots.swapItemsAt(1, 2);
     const PageFit fit = judgePageFit(page.picture, u"01.2", hotspots);
     QCOMPARE(fit.problemsUz(), problemsUz);
     QCOMPARE(fit.itemsPlayingAnotherClipRegions.size(), fit.itemsPlayingAnotherClip);
-    QCOMPARE(fit.fits(), problemsUz.isEmpty());
+    QCOMPARE(fit.judgement(), judgement);
+    QCOMPARE(fit.fits(), judgement == FitJudgement::Fits);
+    QCOMPARE(fit.doubtUz().isEmpty(), judgement != FitJudgement::Unsure);
 }
 
 void TestPageFit::blankPicture_hasNoPrintUnderAnyHotspot()

@@ -547,7 +547,8 @@ ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
 
 namespace saboq::scanned {
 
-ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const QHash<QString, QString>& items)
+ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const QHash<QString, QString>& items,
+                                       int letterHeight)
 {
     // Shifts of the print to the right, in design units, by list position.
     const QHash<int, int> shifts{{1, 30}, {2, 26}, {3, 22}, {4, -28}};
@@ -557,7 +558,7 @@ ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const Q
     ScanStyle style;
     style.fontFamily = scanFonts().value(1);
     style.tiltDegrees = 0.5;
-    style.letterHeight = 20;
+    style.letterHeight = letterHeight;
     style.seed = 1;
     return scanPage(QStringLiteral("01.2"), printedUnder, items, style);
 }

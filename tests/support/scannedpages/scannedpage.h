@@ -104,13 +104,13 @@ ScannedPage scanPage(const QString& pageId, const QList<Hotspot>& hotspots,
 
 namespace saboq::scanned {
 
-// Page 01.2 in type 20 design units tall, printed off its built-in hotspots as another printer may
-// lay it out, most of each word's ink still under its own hotspot: the first row's leftmost word
-// straddles its hotspot's right edge and the middle one sits where the second and third hotspots overlap,
-// so clicks on their middles play the neighbours' clips; the second row's last (leftmost) word lies
-// past its hotspot's left edge, where a click on its middle plays nothing. truth holds where the print was
-// set.
-ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012,
-                                       const QHash<QString, QString>& items);
+// Page 01.2 in type letterHeight design units tall (20 unless told), printed off its built-in hotspots as
+// another printer may lay it out, most of each word's ink still under its own hotspot: the first row's
+// leftmost word straddles its hotspot's right edge and the middle one sits where the second and third
+// hotspots overlap, so clicks on their middles play the neighbours' clips; the second row's last (leftmost)
+// word lies past its hotspot's left edge, where a click on its middle plays nothing. truth holds where the
+// print was set.
+ScannedPage printBesideBuiltInHotspots(const QList<Hotspot>& builtIn012, const QHash<QString, QString>& items,
+                                       int letterHeight = 20);
 
 } // namespace saboq::scanned
