@@ -380,8 +380,10 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
                 const QList<Hotspot> hotspots = geometry->page(page->pageId);
                 const PageFit fit =
                     hotspots.isEmpty() ? PageFit{} : judgePageFit(picture, page->pageId, hotspots);
-                if (!fit.fits())
+                if (fit.judgement() == FitJudgement::DoesNotFit)
                     report.misfits.append({page->pageId, fit.problemsUz()});
+                else if (fit.judgement() == FitJudgement::Unsure)
+                    report.unsureFits.append(page->pageId);
             }
             break;
         }
@@ -427,6 +429,9 @@ QString summaryLine(const ContentReport& report)
     if (!report.misfits.isEmpty())
         but << QStringLiteral("%1 ta sahifada joylar rasmdagi yozuvga tushmaydi")
                    .arg(uzNumber(report.misfits.size()));
+    if (!report.unsureFits.isEmpty())
+        but << QStringLiteral("%1 ta sahifada joylar yozuvga tushishini bilib bo'lmadi")
+                   .arg(uzNumber(report.unsureFits.size()));
     if (report.complete() && but.isEmpty())
         return line + QStringLiteral(": papka to'liq.");
     if (but.isEmpty())
@@ -486,6 +491,12 @@ QString describeReport(const ContentReport& report)
             text +=
                 QStringLiteral("  %1: %2\n").arg(misfit.page, misfit.problemsUz.join(QStringLiteral("; ")));
     }
+    if (!report.unsureFits.isEmpty())
+        text +=
+            QStringLiteral("Ikkinchi muallim — %1 ta sahifaning rasmi ishonchli o'qilmadi, joylar yozuvga "
+                           "tushishini bilib bo'lmadi (xato topilmadi; saboq-hotspots bilan ko'zdan "
+                           "kechiring): %2\n")
+                .arg(uzNumber(report.unsureFits.size()), report.unsureFits.join(QStringLiteral(", ")));
     for (const SchoolLessons& lessons : report.schoolLessons) {
         if (lessons.folderFound)
             text += describeSchoolLessons(lessons);

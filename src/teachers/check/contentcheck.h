@@ -81,6 +81,9 @@ struct ContentReport
     QList<ContentFinding> otherCase;
     QHash<QString, int> folderSizes; // files checked per course and folder, keyed by groupKey
     QList<PageMisfit> misfits;       // in page order, when a geometry was given to judge against
+    // Pages where no miss was found but the picture could not be read surely enough to say that
+    // every click lands: not counted as misfits, not called fine either.
+    QStringList unsureFits;
     // Both courses that need no lessons, in menu order.
     QList<SchoolLessons> schoolLessons;
     bool geometryStarts = true; // false: the courseware will not start with the folder's table
@@ -107,11 +110,13 @@ ContentReport checkContent(const QString& folder, const QList<ContentFile>& file
 
 // In Uzbek: the findings grouped by course and folder, one line per file (one line for a folder whose
 // files are all missing), the files found in another letter case, the pages whose hotspots do not fit
-// their picture (one line a page, starting with its id), the school's lessons of each course that
+// their picture (one line a page, starting with its id), those that could not be judged surely (one
+// line naming them), the school's lessons of each course that
 // needs none and has its folder, then the summary line.
 QString describeReport(const ContentReport& report);
 // "PAPKA: 1 615 ta fayl tekshirildi, 3 tasi yo'q, 1 tasi buzilgan." (or "... papka to'liq." when
-// nothing at all is wrong); it names a table the courseware will not start with, and misfits.
+// nothing at all is wrong); it names a table the courseware will not start with, misfits, and pages
+// that could not be judged surely.
 QString summaryLine(const ContentReport& report);
 // 1615 as "1 615", grouped as Uzbek writes numbers.
 QString uzNumber(qint64 n);

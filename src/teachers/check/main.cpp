@@ -43,7 +43,8 @@ private:
 
 // Exit codes: 0 every file is there and sound, 1 some are missing or damaged or the folder's hotspot
 // geometry keeps the courseware from starting, 2 the command line is wrong or the folder cannot be read.
-// Hotspots that do not fit their page's picture are a warning and leave the exit code alone.
+// Hotspots that do not fit their page's picture, and pages that could not be judged surely, are
+// warnings and leave the exit code alone.
 int main(int argc, char* argv[])
 {
     // Opening a clip needs no sound output; the dummy driver keeps SDL from looking for one.

@@ -16,6 +16,8 @@ FitVerdict judgeFitToPicture(const QImage& picture, const QString& pageId, const
     FitVerdict verdict;
     verdict.pictureRead = true;
     verdict.fits = fit.fits();
+    verdict.unsure = fit.judgement() == FitJudgement::Unsure;
+    verdict.doubt = fit.doubtUz();
     verdict.problems = fit.problemsUz();
     verdict.itemsWithoutHotspot = fit.itemsWithoutHotspotRegions;
     verdict.itemsPlayingAnother = fit.itemsPlayingAnotherClipRegions;
@@ -103,7 +105,9 @@ PageState pageState(bool obeysRules, const std::optional<FitVerdict>& verdict)
         return PageState::Judging;
     if (!verdict->pictureRead)
         return PageState::NoPicture;
-    return verdict->fits ? PageState::Ready : PageState::DoesNotFit;
+    if (verdict->fits)
+        return PageState::Ready;
+    return verdict->unsure ? PageState::Unsure : PageState::DoesNotFit;
 }
 
 QString pageStateMark(PageState state)
@@ -113,6 +117,8 @@ QString pageStateMark(PageState state)
         return QStringLiteral("… tekshirilmoqda");
     case PageState::Ready:
         return QStringLiteral("✓ tayyor");
+    case PageState::Unsure:
+        return QStringLiteral("? ko'zdan kechiring");
     case PageState::DoesNotFit:
         return QStringLiteral("⚠ rasmga mos emas");
     case PageState::NoPicture:

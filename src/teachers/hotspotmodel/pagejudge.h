@@ -25,6 +25,10 @@ struct FitVerdict
     QList<QRect> itemsWithoutHotspot; // design coordinates, for marking them on the page
     QList<QRect> itemsPlayingAnother; // the same, for items whose click plays another item's clip
     QList<int> misplacedHotspots;     // 1-based list positions: no print under them, or two items
+    // No miss found, but the print could not be read surely enough to know where every click lands:
+    // never called ready. doubt says why, in Uzbek.
+    bool unsure = false;
+    QString doubt;
 };
 
 // A page's hotspots judged against its picture with the same page analysis the suggestion makes.
@@ -79,6 +83,7 @@ enum class PageState
 {
     Judging,    // obeys the rules; its picture is still being looked at
     Ready,      // obeys the rules and fits its picture
+    Unsure,     // obeys the rules, no miss was found, but the picture could not be read surely enough
     DoesNotFit, // obeys the rules, but the hotspots lie beside the print
     NoPicture,  // obeys the rules; there is no picture to judge by
     BreaksRule, // the courseware would not start with it

@@ -20,6 +20,13 @@ PageReport reportPage(const QString& pageId, const QStringList& notes,
                           "yozuv; qalin qizil ramka — ostida yozuv yo'q yoki ikki yozuv ustidagi joy.")
                           .arg(pageId, verdict->problems.join(u"\n• "));
         break;
+    case PageState::Unsure:
+        report.text = QStringLiteral("%1-sahifa qoidaga mos, lekin uni tayyor deb bo'lmaydi:\n• %2.\n\n"
+                                     "Joylarni rasm bilan ko'zdan kechiring: har bir yozuv o'z joyi "
+                                     "ichida bo'lsin (ikki joy ustma-ust tushgan yerda ro'yxatda keyingisi "
+                                     "o'ynaydi). Joyni ikki marta bosib, ovozini tinglab ko'ring.")
+                          .arg(pageId, verdict->doubt);
+        break;
     case PageState::NoPicture:
         report.text =
             QStringLiteral("%1-sahifa qoidaga mos. Rasmi bo'lmagani uchun joylar yozuvlar ustidami, "

@@ -25,15 +25,21 @@ bool sameRegions(const QList<Hotspot>& a, const QList<Hotspot>& b)
 } // namespace
 
 QStringList pagesToSuggest(const HotspotTable& current, const HotspotTable& builtIn, SuggestAllChoice choice,
-                           const std::function<bool(const QString& pageId)>& fits, SuggestAllReport* report)
+                           const std::function<PageState(const QString& pageId)>& stateOf,
+                           SuggestAllReport* report)
 {
     QStringList toTry;
     for (const PageRecord& record : PageCatalogue::pages()) {
         const QString& pageId = record.pageId;
-        if (!choice.handChanged && !sameRegions(current.page(pageId), builtIn.page(pageId)))
+        if (!choice.handChanged && !sameRegions(current.page(pageId), builtIn.page(pageId))) {
             report->handChanged << pageId;
-        else if (!choice.fitting && fits(pageId))
+            continue;
+        }
+        const PageState state = choice.fitting ? PageState::Judging : stateOf(pageId);
+        if (state == PageState::Ready)
             report->fitting << pageId;
+        else if (state == PageState::Unsure)
+            report->unsure << pageId;
         else
             toTry << pageId;
     }
@@ -101,6 +107,13 @@ SuggestAllSummary summarizeSuggestAll(const SuggestAllReport& report)
         lines << named(QStringLiteral("Qo'lda o'zgartirilgan %1 ta sahifaga tegilmadi"), report.handChanged);
     if (!report.fitting.isEmpty())
         lines << named(QStringLiteral("Rasmga allaqachon mos %1 ta sahifaga tegilmadi"), report.fitting);
+    if (!report.unsure.isEmpty())
+        lines << named(QStringLiteral("Rasmi ishonchli o'qilmagan %1 ta sahifaga tegilmadi (joylari to'g'ri "
+                                      "bo'lishi mumkin, taklif ham ishonchsiz; ko'zdan kechiring)"),
+                       report.unsure)
+              << QStringLiteral("Ularni baribir taklif qilish uchun: sahifani ochib «Sahifani rasmdan taklif "
+                                "qilish»ni bosing yoki «Hamma sahifalarni taklif qilish»da «Rasmga mos yoki "
+                                "tekshirib bo'lmagan sahifalarni ham qayta taklif qilish»ni belgilang.");
     for (const QString& pageId : report.notDone)
         summary.failed << QStringLiteral("%1: %2").arg(pageId, report.problems.value(pageId).join(u' '));
     if (summary.failed.isEmpty()) {

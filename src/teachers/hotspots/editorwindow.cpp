@@ -66,6 +66,7 @@ QColor stateColour(PageState state)
     switch (state) {
     case PageState::Ready:
         return {0x10, 0x70, 0x20};
+    case PageState::Unsure:
     case PageState::DoesNotFit:
     case PageState::NoPicture:
         return {0xA0, 0x58, 0x00};
@@ -587,9 +588,7 @@ void EditorWindow::suggest(bool everyPage)
     SuggestAllReport report;
     const QStringList toTry = pagesToSuggest(
         m_document->table(), m_builtIn, choice,
-        [this](const QString& pageId) {
-            return pageState(obeysRules(pageId), m_judge->verdict(pageId)) == PageState::Ready;
-        },
+        [this](const QString& pageId) { return pageState(obeysRules(pageId), m_judge->verdict(pageId)); },
         &report);
 
     // Behind a modal progress box: the window keeps drawing, and no edit can slip in before the

@@ -190,8 +190,9 @@ QString MessageBox::saveFileName(QWidget* parent, const QString& title, const QS
 bool MessageBox::askSuggestAll(QWidget* parent, SuggestAllChoice* choice)
 {
     const QString text =
-        QStringLiteral("Sahifalarning joylari rasmlaridan taklif qilinadi. Qo'lda o'zgartirilgan va rasmga "
-                       "allaqachon mos sahifalarga tegilmaydi, agar shu yerda belgilamasangiz.");
+        QStringLiteral("Sahifalarning joylari rasmlaridan taklif qilinadi. Qo'lda o'zgartirilgan, rasmga "
+                       "allaqachon mos va rasmi ishonchli o'qilmagan sahifalarga tegilmaydi, agar shu yerda "
+                       "belgilamasangiz.");
     g_shown << text;
     if (g_nextSuggestAll) {
         *choice = *std::exchange(g_nextSuggestAll, std::nullopt);
@@ -203,7 +204,8 @@ bool MessageBox::askSuggestAll(QWidget* parent, SuggestAllChoice* choice)
     QVBoxLayout* layout = startDialog(dialog, text);
     auto* handChanged =
         new QCheckBox(QStringLiteral("Qo'lda o'zgartirilgan sahifalarni ham qayta taklif qilish"), &dialog);
-    auto* fitting = new QCheckBox(QStringLiteral("Rasmga mos sahifalarni ham qayta taklif qilish"), &dialog);
+    auto* fitting = new QCheckBox(
+        QStringLiteral("Rasmga mos yoki tekshirib bo'lmagan sahifalarni ham qayta taklif qilish"), &dialog);
     handChanged->setObjectName(QStringLiteral("handChanged"));
     fitting->setObjectName(QStringLiteral("fitting"));
     layout->addWidget(handChanged);

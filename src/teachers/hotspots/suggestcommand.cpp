@@ -109,10 +109,12 @@ std::optional<SuggestArguments> parseArguments(const QStringList& arguments, QTe
         err << "Foydalanish: saboq-hotspots suggest --write [--all] PAPKA [SAHIFA...]\n"
                "             saboq-hotspots suggest PAPKA [SAHIFA...] > boshqa-joy.tsv\n"
                "  --write  taklifni papkaning o'z jadvaliga (Images/Muallim/hotspots.tsv) yozadi. Sahifa\n"
-               "           nomlanmasa, qo'lda o'zgartirilgan va rasmiga allaqachon mos sahifalarga "
-               "tegmaydi.\n"
-               "  --all    --write bilan: rasmiga allaqachon mos sahifalarni ham qayta taklif qiladi\n"
-               "           (qo'lda o'zgartirilgan sahifalar baribir faqat nomlansa taklif qilinadi).\n";
+               "           nomlanmasa, qo'lda o'zgartirilgan, rasmiga allaqachon mos va rasmi ishonchli\n"
+               "           o'qilmagan (mosligini bilib bo'lmagan) sahifalarga tegmaydi, ularni sanab "
+               "o'tadi.\n"
+               "  --all    --write bilan: rasmiga mos va mosligini bilib bo'lmagan sahifalarni ham qayta\n"
+               "           taklif qiladi (qo'lda o'zgartirilgan sahifalar baribir faqat nomlansa taklif\n"
+               "           qilinadi).\n";
         exitCode = args.isEmpty() ? 2 : 0;
         return std::nullopt;
     }
@@ -184,10 +186,15 @@ std::optional<Suggestions> suggestPages(const QDir& folder, const PageChoice& ch
                             pictureTroubleUz(readContentFileHead(path, 512).bytes, e));
             return std::nullopt;
         }
-        if (choice.leaveFitting &&
-            judgePageFit(picture.image, page->pageId, keptRows(own, builtIn, page->pageId)).fits()) {
-            done.fitting << page->pageId;
-            continue;
+        if (choice.leaveFitting) {
+            // An unsure page is left alone too: its rows may well be right, and a suggestion there is
+            // doubtful as well.
+            const FitJudgement fit =
+                judgePageFit(picture.image, page->pageId, keptRows(own, builtIn, page->pageId)).judgement();
+            if (fit != FitJudgement::DoesNotFit) {
+                (fit == FitJudgement::Fits ? done.fitting : done.unsure) << page->pageId;
+                continue;
+            }
         }
         done.pages.insert(page->pageId, suggestPage(picture.image, page->pageId));
     }
@@ -288,6 +295,14 @@ void reportLeftAlone(const SuggestArguments& args, const PageChoice& choice, con
                               "qilish uchun: saboq-hotspots suggest --write --all %3\n")
                    .arg(suggested.fitting.size())
                    .arg(suggested.fitting.join(QStringLiteral(", ")), folder);
+    if (!suggested.unsure.isEmpty())
+        err << QStringLiteral(
+                   "Rasmi ishonchli o'qilmagan %1 ta sahifaga tegilmadi: %2. Joylar yozuvga tushishini "
+                   "bilib bo'lmadi (xato topilmadi); ularni saboq-hotspots oynasida ko'zdan "
+                   "kechiring. Baribir taklif qilish uchun sahifalarni nomlang: saboq-hotspots "
+                   "suggest --write %3 %4, yoki hammasini: saboq-hotspots suggest --write --all %3\n")
+                   .arg(suggested.unsure.size())
+                   .arg(suggested.unsure.join(QStringLiteral(", ")), folder, suggested.unsure.first());
 }
 
 } // namespace detail

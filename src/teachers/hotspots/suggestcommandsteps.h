@@ -45,13 +45,14 @@ struct PageChoice
 {
     QList<const PageRecord*> pages; // to suggest
     QStringList kept;               // changed by a teacher, so left alone
-    bool leaveFitting = false;      // a page that fits its picture is left alone too
+    bool leaveFitting = false;      // a page that fits its picture (or may: unsure) is left alone too
 };
 
 struct Suggestions
 {
     QMap<QString, PageSuggestion> pages;
     QStringList fitting; // left alone: they fit their pictures already
+    QStringList unsure;  // left alone: no miss found, but their pictures could not be read surely
 };
 
 struct NewTable

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +115,30 @@ RunResult runChecker(const QString& folder)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The line naming the pages whose pictures could not be read surely enough to judge their clicks,
+// and the summary's words for them; both empty when there are none.
+struct UnsurePages
+{
+    QString line;
+    QString clause;
+    QStringList pages;
+};
+
+UnsurePages unsurePages(const QString& out)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^Ikkinchi muallim — (\\d+) ta sahifaning rasmi ishonchli o'qilmadi, joylar yozuvga "
+                       "tushishini bilib bo'lmadi \\(xato topilmadi; saboq-hotspots bilan ko'zdan "
+                       "kechiring\\): ([^\\n]*)\\n"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch found = line.match(out);
+    if (!found.hasMatch())
+        return {};
+    return {found.captured(0),
+            QStringLiteral("%1 ta sahifada joylar yozuvga tushishini bilib bo'lmadi.").arg(found.captured(1)),
+            found.captured(2).split(QStringLiteral(", "))};
+}
+
 } // namespace
 
 class TestContentCheck final : public QObject
@@ -136,6 +161,7 @@ private slots:
     void checker_listsTheFirstOfMillionsOfBadLines();
     void checker_listsFilesFoundInAnotherLetterCaseAndPasses();
     void checker_warnsOfPagesWhoseHotspotsDoNotFit();
+    void checker_namesPagesItCouldNotJudgeSurely();
     void schoolLessons_areListedAndCheckedLikeEveryDocument();
 
 private:
@@ -378,8 +404,14 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
 {
     const RunResult complete = runChecker(m_dir->path());
     QCOMPARE(complete.exitCode, 0);
-    QVERIFY2(complete.out.endsWith("papka to'liq.\n"), qPrintable(complete.out));
-    QCOMPARE(complete.out.count(u'\n'), 2); // the folder's hotspot geometry, then the summary
+    // Pages that could not be judged surely are named, and the folder is then not called complete.
+    const UnsurePages unsure = unsurePages(complete.out);
+    QVERIFY2(complete.out.endsWith(unsure.line.isEmpty()
+                                       ? QStringLiteral(": papka to'liq.\n")
+                                       : QStringLiteral(", lekin ") + unsure.clause + u'\n'),
+             qPrintable(complete.out));
+    // The folder's hotspot geometry, the pages not judged surely, then the summary.
+    QCOMPARE(complete.out.count(u'\n'), unsure.line.isEmpty() ? 2 : 3);
     QCOMPARE(complete.err, QString());
 
     QVERIFY(QFile::remove(m_dir->filePath(kClip)));
@@ -398,8 +430,10 @@ void TestContentCheck::checker_namesExactlyTheBrokenFilesAndFails()
                        "  yo'q: 08.1.06.mp3\n"
                        "Tajwid — HTML/Tajwid:\n"
                        "  yo'q: 07.Qir. & Tajw. ilmi.htm\n"
-                       "%1: 1 615 ta fayl tekshirildi, 2 tasi yo'q, 1 tasi buzilgan.\n")
-            .arg(QDir::toNativeSeparators(m_dir->path()));
+                       "%2%1: 1 615 ta fayl tekshirildi, 2 tasi yo'q, 1 tasi buzilgan%3\n")
+            .arg(QDir::toNativeSeparators(m_dir->path()), unsurePages(broken.out).line,
+                 unsure.line.isEmpty() ? QStringLiteral(".")
+                                       : QStringLiteral(", lekin ") + unsurePages(broken.out).clause);
     QCOMPARE(broken.out, expected);
 }
 
@@ -467,10 +501,12 @@ void TestContentCheck::checker_reportsTheFolderGeometry()
     QCOMPARE(result.out.left(report.size()), report);
     // The last line agrees with the first: the folder is complete only when the courseware starts.
     const QString last = result.out.section(u'\n', -2, -2);
-    QVERIFY2(result.exitCode == 0 ? last.endsWith(QStringLiteral(": papka to'liq."))
-                                  : last.contains(QStringLiteral(
-                                        ", lekin bosiladigan joylar jadvali bilan dastur ishga tushmaydi")) &&
-                                        !last.contains(QStringLiteral("papka to'liq")),
+    const UnsurePages unsure = unsurePages(result.out);
+    QVERIFY2(result.exitCode == 0
+                 ? last.endsWith(unsure.line.isEmpty() ? QStringLiteral(": papka to'liq.") : unsure.clause)
+                 : last.contains(
+                       QStringLiteral(", lekin bosiladigan joylar jadvali bilan dastur ishga tushmaydi")) &&
+                       !last.contains(QStringLiteral("papka to'liq")),
              qPrintable(last));
     QCOMPARE(result.err, QString());
 }
@@ -508,6 +544,7 @@ void TestContentCheck::checker_listsFilesFoundInAnotherLetterCaseAndPasses()
     QCOMPARE(found.exitCode, 0);
     QCOMPARE(found.err, QString());
     const QString folder = QDir::toNativeSeparators(m_dir->path());
+    const UnsurePages unsure = unsurePages(found.out);
     QCOMPARE(found.out,
              QStringLiteral(
                  "Ikkinchi muallim — Images/Muallim/hotspots.tsv: yo'q; dasturning ichki jadvali "
@@ -517,9 +554,11 @@ void TestContentCheck::checker_listsFilesFoundInAnotherLetterCaseAndPasses()
                  "  Images/Muallim/04.1.JPEG: so'ralgan nomi 04.1.jpeg\n"
                  "  MUALLIM(SOUND): so'ralgan nomi Muallim(sound)\n"
                  "  HTML/Tajwid/07.qir. & tajw. ilmi.HTM: so'ralgan nomi 07.Qir. & Tajw. ilmi.htm\n"
-                 "%1: 1 615 ta fayl tekshirildi, yo'q yoki buzilgani yo'q, 1 465 tasi boshqa katta-kichik "
-                 "harf bilan topildi: papka to'liq.\n")
-                 .arg(folder));
+                 "%2%1: 1 615 ta fayl tekshirildi, yo'q yoki buzilgani yo'q, 1 465 tasi boshqa katta-kichik "
+                 "harf bilan topildi%3\n")
+                 .arg(folder, unsure.line,
+                      unsure.line.isEmpty() ? QStringLiteral(": papka to'liq.")
+                                            : QStringLiteral(", lekin ") + unsure.clause));
 
     QVERIFY(QFile::remove(m_dir->filePath("MUALLIM(SOUND)/08.1/08.1.06.mp3")));
     const RunResult missing = runChecker(m_dir->path());
@@ -560,13 +599,39 @@ void TestContentCheck::checker_warnsOfPagesWhoseHotspotsDoNotFit()
             "  04.1: 26 ta joy ostida yozuv yo'q\n"
             "  16.3: 1 ta yozuv ustida joy yo'q; 1 ta joy ostida yozuv yo'q\n")),
         qPrintable(result.out));
-    QVERIFY2(result.out.endsWith(QStringLiteral(
-                 "yo'q yoki buzilgani yo'q, lekin 3 ta sahifada joylar rasmdagi yozuvga tushmaydi.\n")),
-             qPrintable(result.out));
+    // Misfits and pages not judged surely are counted apart.
+    const UnsurePages unsure = unsurePages(result.out);
+    QVERIFY2(
+        result.out.endsWith(
+            QStringLiteral(
+                "yo'q yoki buzilgani yo'q, lekin 3 ta sahifada joylar rasmdagi yozuvga tushmaydi") +
+            (unsure.line.isEmpty() ? QStringLiteral(".\n") : QStringLiteral(" va ") + unsure.clause + u'\n')),
+        qPrintable(result.out));
+    QVERIFY(!unsure.pages.contains(QStringLiteral("01.2")));
 
     // With a file missing too, the exit code is the missing file's.
     QVERIFY(QFile::remove(m_dir->filePath(kClip)));
     QCOMPARE(runChecker(m_dir->path()).exitCode, 1);
+}
+
+// Page 01.2 in large type printed beside its hotspots: its rows nearly touch, so where the clicks
+// land cannot be read surely; no miss shows in the ink. It is named apart from the misfits, and the
+// folder is not called complete.
+void TestContentCheck::checker_namesPagesItCouldNotJudgeSurely()
+{
+    const HotspotTable builtIn = HotspotTable::readEmbedded().table;
+    writeFile(m_dir->filePath("Images/Muallim/01.2.jpeg"),
+              scanned::printBesideBuiltInHotspots(builtIn.page(u"01.2"),
+                                                  scanned::readItemTexts(QStringLiteral(SABOQ_ITEMS_TSV)), 35)
+                  .jpeg);
+    const RunResult result = runChecker(m_dir->path());
+    QCOMPARE(result.exitCode, 0);
+    const UnsurePages unsure = unsurePages(result.out);
+    QVERIFY2(unsure.pages.contains(QStringLiteral("01.2")), qPrintable(result.out));
+    QVERIFY2(!result.out.contains(QStringLiteral("  01.2: ")), qPrintable(result.out));
+    QVERIFY2(result.out.endsWith(QStringLiteral("yo'q yoki buzilgani yo'q, lekin ") + unsure.clause + u'\n'),
+             qPrintable(result.out));
+    QVERIFY(!result.out.contains(QStringLiteral("papka to'liq")));
 }
 
 // The courses that need no lessons: the lessons a school gave one are listed and checked as the

@@ -916,7 +916,8 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone_data()
 }
 
 // 01.1 changed by hand, 01.2 printed where clicks on it miss though the ink lies under its hotspots,
-// 02.1's print off its hotspots, 03.1 without a picture, 04.1 a sample page that fits.
+// 02.1's print off its hotspots, 02.2 without a picture, 04.2 a sample page that fits, 04.1 one whose
+// print cannot be read surely enough to judge every click.
 void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
 {
     QFETCH(bool, handChanged);
@@ -928,11 +929,12 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
                   m_builtIn.page(u"01.2"),
                   scanned::readItemTexts(qEnvironmentVariable("SABOQ_DATA") + QStringLiteral("/items.tsv")))
                   .jpeg);
-    const QString picture031 = pictureFile(m_folder->path(), u"03.1");
-    const QByteArray sample031 = contentOf(picture031);
-    QVERIFY(QFile::remove(picture031));
+    const QString picture022 = pictureFile(m_folder->path(), u"02.2");
+    const QByteArray sample022 = contentOf(picture022);
+    QVERIFY(QFile::remove(picture022));
     reopen();
-    QVERIFY2(pageLine(12).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(12)));
+    QVERIFY2(pageLine(13).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(13)));
+    QVERIFY2(pageLine(12).endsWith(QStringLiteral("? ko'zdan kechiring")), qPrintable(pageLine(12)));
     QVERIFY2(pageLine(2).endsWith(QStringLiteral("⚠ rasmga mos emas")), qPrintable(pageLine(2)));
     m_window->showPage(QStringLiteral("01.2"));
     QVERIFY2(
@@ -972,29 +974,39 @@ void TestEditor::suggestAll_leavesHandChangedAndFittingPagesAlone()
         QCOMPARE(document().page(u"01.1"), byHand);
     if (fitting) {
         QVERIFY(report.fitting.isEmpty());
+        QVERIFY(report.unsure.isEmpty());
+        QVERIFY(tried.contains(QStringLiteral("04.2")));
         QVERIFY(tried.contains(QStringLiteral("04.1")));
     } else {
-        QVERIFY(report.fitting.contains(QStringLiteral("04.1")));
-        QCOMPARE(document().page(u"04.1"), m_builtIn.page(u"04.1"));
+        QVERIFY(report.fitting.contains(QStringLiteral("04.2")));
+        QCOMPARE(document().page(u"04.2"), m_builtIn.page(u"04.2"));
         for (const QString& pageId : report.fitting)
             QVERIFY2(ready.contains(pageId), qPrintable(pageId));
+        // Left alone, but named, with how to have it suggested anyway.
+        QVERIFY(report.unsure.contains(QStringLiteral("04.1")));
+        QCOMPARE(document().page(u"04.1"), m_builtIn.page(u"04.1"));
+        QVERIFY2(summary.contains(QStringLiteral("Rasmi ishonchli o'qilmagan %1 ta sahifaga tegilmadi")
+                                      .arg(report.unsure.size())) &&
+                     summary.contains(report.unsure.join(QStringLiteral(", "))) &&
+                     summary.contains(QStringLiteral("«Sahifani rasmdan taklif qilish»")),
+                 qPrintable(summary));
     }
-    QCOMPARE(tried.size() + report.handChanged.size() + report.fitting.size(), 62);
+    QCOMPARE(tried.size() + report.handChanged.size() + report.fitting.size() + report.unsure.size(), 62);
 
     // Every page it could not do is named in the result, and stays marked until it is mended.
-    QVERIFY(report.notDone.contains(QStringLiteral("03.1")));
+    QVERIFY(report.notDone.contains(QStringLiteral("02.2")));
     for (const QString& pageId : report.notDone)
         QVERIFY2(shown.last().contains(pageId + u':'), qPrintable(pageId));
     waitForMarks();
-    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✗ taklif chiqmadi")), qPrintable(pageLine(8)));
-    m_window->showPage(QStringLiteral("03.1"));
+    QVERIFY2(pageLine(5).endsWith(QStringLiteral("✗ taklif chiqmadi")), qPrintable(pageLine(5)));
+    m_window->showPage(QStringLiteral("02.2"));
     QVERIFY2(findingsText().contains(QStringLiteral("taklif chiqmadi")), qPrintable(findingsText()));
-    writeFile(picture031, sample031);
+    writeFile(picture022, sample022);
     QTest::mouseClick(&canvas(), Qt::LeftButton, {},
-                      canvas().toCanvas(document().page(u"03.1").at(0).region.center()));
+                      canvas().toCanvas(document().page(u"02.2").at(0).region.center()));
     QTest::keyClick(&canvas(), Qt::Key_Left);
     waitForMarks();
-    QVERIFY2(pageLine(8).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(8)));
+    QVERIFY2(pageLine(5).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(5)));
 }
 
 void TestEditor::pageStates_followThePicture_data()
@@ -1007,6 +1019,11 @@ void TestEditor::pageStates_followThePicture_data()
                                                     << "built-in"
                                                     << "✓ tayyor"
                                                     << "tayyor";
+    // No miss found, but the suggestion doubts its reading of the page: never called ready.
+    QTest::newRow("sample page read unsurely") << "sample unsure"
+                                               << "built-in"
+                                               << "? ko'zdan kechiring"
+                                               << "rasmdagi yozuv ishonchli o'qilmadi";
     QTest::newRow("a scan, built-in geometry") << "moved scan"
                                                << "built-in"
                                                << "⚠ rasmga mos emas"
@@ -1056,7 +1073,18 @@ void TestEditor::pageStates_followThePicture()
     QFETCH(QString, geometry);
     QFETCH(QString, mark);
     QFETCH(QString, finding);
-    const QString pageId = QStringLiteral("04.1");
+    // 04.2's sample page is read surely, 04.1's not.
+    const QString pageId = picture == "sample unsure" ? QStringLiteral("04.1") : QStringLiteral("04.2");
+    const PageRecord* record = PageCatalogue::findPage(pageId);
+    const int lesson = record->lesson;
+    const auto counted = [&] {
+        return QStringLiteral("%1   %2 / %3   ")
+            .arg(pageId)
+            .arg(document().page(pageId).size())
+            .arg(record->hotspotCount);
+    };
+    if (picture == "sample unsure")
+        picture = QStringLiteral("sample");
     QList<Hotspot> truth;
     if (picture != "none")
         drawSamplePages();
@@ -1079,21 +1107,23 @@ void TestEditor::pageStates_followThePicture()
         document().removeHotspot(pageId, 1);
     m_window->showPage(pageId);
     waitForMarks();
-    QCOMPARE(pageLine(12),
-             QStringLiteral("04.1   %1 / 26   %2").arg(document().page(pageId).size()).arg(mark));
+    QCOMPARE(pageLine(lesson), counted() + mark);
     QVERIFY2(findingsText().contains(finding), qPrintable(findingsText()));
     if (picture == "none") {
         // A picture copied in later is judged once its page is shown again.
         drawSamplePages();
-        m_window->showPage(QStringLiteral("04.2"));
+        m_window->showPage(QStringLiteral("04.3"));
         m_window->showPage(pageId);
         waitForMarks();
-        QCOMPARE(pageLine(12), QStringLiteral("04.1   26 / 26   ✓ tayyor"));
+        QCOMPARE(pageLine(lesson), counted() + QStringLiteral("✓ tayyor"));
     }
     if (picture == "sample" && geometry == "built-in") {
-        // The sample pages fit their built-in hotspots: none is marked.
-        for (int lesson = 1; lesson <= 62; ++lesson)
-            QVERIFY2(pageLine(lesson).endsWith(QStringLiteral("✓ tayyor")), qPrintable(pageLine(lesson)));
+        // The sample pages fit their built-in hotspots: none is marked, though some cannot be read
+        // surely enough to be called ready.
+        for (int n = 1; n <= 62; ++n)
+            QVERIFY2(pageLine(n).endsWith(QStringLiteral("✓ tayyor")) ||
+                         pageLine(n).endsWith(QStringLiteral("? ko'zdan kechiring")),
+                     qPrintable(pageLine(n)));
     }
 }
 

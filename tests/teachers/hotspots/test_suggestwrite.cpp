@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -132,10 +133,20 @@ void TestSuggestWrite::allPages_keepsThePagesATeacherChangedAndThoseThatFit()
     } else {
         QCOMPARE(after.table.page(u"11.2"), m_builtIn.page(u"11.2"));
         QVERIFY2(err.contains(QStringLiteral("(1 ta sahifa taklif qilindi)")), qPrintable(err));
-        QVERIFY2(
-            err.contains(QStringLiteral("Rasmiga allaqachon mos 59 ta sahifaga tegilmadi: 01.3, 02.1, ")) &&
-                err.contains(QStringLiteral("saboq-hotspots suggest --write --all")),
-            qPrintable(err));
+        // The pages left alone are named: those that fit, and those whose pictures could not be read
+        // surely enough to judge (03.1's sample page), each with how to have them suggested anyway.
+        const QRegularExpression fitting(
+            QStringLiteral("Rasmiga allaqachon mos (\\d+) ta sahifaga tegilmadi: 01.3, "));
+        const QRegularExpression unsure(QStringLiteral(
+            "Rasmi ishonchli o'qilmagan (\\d+) ta sahifaga tegilmadi: ([0-9., ]+)\\. Joylar.*"
+            "sahifalarni nomlang: saboq-hotspots suggest --write \\S+ \\d\\d\\.\\d, yoki hammasini: "
+            "saboq-hotspots suggest --write --all "));
+        const QRegularExpressionMatch fitted = fitting.match(err), doubted = unsure.match(err);
+        QVERIFY2(fitted.hasMatch() && doubted.hasMatch(), qPrintable(err));
+        QVERIFY2(doubted.captured(2).split(QStringLiteral(", ")).contains(QStringLiteral("03.1")),
+                 qPrintable(err));
+        QCOMPARE(after.table.page(u"03.1"), m_builtIn.page(u"03.1"));
+        QCOMPARE(fitted.captured(1).toInt() + doubted.captured(1).toInt(), 59);
     }
     // The table was ours, so no backup is kept.
     QVERIFY(!QFileInfo::exists(tablePath() + QStringLiteral(".bak")));
