@@ -465,20 +465,8 @@ QString PageFit::doubtUz() const
 {
     if (judgement() != FitJudgement::Unsure)
         return {};
-    QString where = QStringLiteral("rasmdagi yozuv");
-    if (!wholePageUnread) {
-        QStringList rows;
-        for (int row : rowsUnread)
-            rows << QString::number(row) + u'-';
-        const QString last = rows.takeLast();
-        where =
-            QStringLiteral("rasmdagi %1qator%2")
-                .arg(rows.isEmpty() ? last : rows.join(QStringLiteral(", ")) + QStringLiteral(" va ") + last,
-                     rows.isEmpty() ? QString() : QStringLiteral("lar"));
-    }
-    return QStringLiteral("%1 ishonchli o'qilmadi: har bir yozuv bosilganda o'z ovozi chiqishini bilib "
-                          "bo'lmadi (xato topilmadi)")
-        .arg(where);
+    return QStringLiteral("rasmdagi yozuv ishonchli o'qilmadi: har bir yozuv bosilganda o'z ovozi "
+                          "chiqishini bilib bo'lmadi (xato topilmadi)");
 }
 
 PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hotspot>& hotspots)
@@ -497,13 +485,10 @@ PageFit judgePageFit(const QImage& picture, QStringView pageId, const QList<Hots
     // none, nobody knows where every click lands, and the page is not called fitting.
     if (hotspotKindOf(pageId) == HotspotKind::Invisible) {
         const PageSuggestion items = suggestPage(picture, pageId);
-        if (items.problems.isEmpty()) {
+        if (items.problems.isEmpty())
             judgeClicks(items, hotspots, fit);
-        } else {
-            fit.wholePageUnread = true;
-            for (int row = 1; row <= int(expectedClipRows(pageId).size()); ++row)
-                fit.rowsUnread.append(row);
-        }
+        else
+            fit.itemsUnread = true;
     }
     return fit;
 }

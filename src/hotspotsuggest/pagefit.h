@@ -34,10 +34,9 @@ struct PageFit
     int hotspotsWithoutPrint = 0;
     int hotspotsOverTwoItems = 0;
     int itemsPlayingAnotherClip = 0; // a click on its middle plays another item's clip
-    // Rows of print (1-based, top to bottom) whose items could not be read surely enough to say
-    // where a click on each lands; every row when the page could not be.
-    QList<int> rowsUnread;
-    bool wholePageUnread = false;
+    // The print could not be read surely enough to say where a click on each item lands (the
+    // suggestion doubts its reading of the page), so the clicks were not judged.
+    bool itemsUnread = false;
 
     // Where they are, for marking them on the page: items in the page panel's design coordinates,
     // hotspots by their 1-based list position.
@@ -53,9 +52,9 @@ struct PageFit
     }
     FitJudgement judgement() const
     {
-        return missFound()            ? FitJudgement::DoesNotFit
-               : rowsUnread.isEmpty() ? FitJudgement::Fits
-                                      : FitJudgement::Unsure;
+        return missFound()   ? FitJudgement::DoesNotFit
+               : itemsUnread ? FitJudgement::Unsure
+                             : FitJudgement::Fits;
     }
     bool fits() const { return judgement() == FitJudgement::Fits; }
     // One line per kind of misfit, in Uzbek: "3 ta yozuv ustida joy yo'q", "2 ta joy ostida yozuv yo'q",
@@ -64,8 +63,8 @@ struct PageFit
     QStringList problemsUz() const;
     // The same in English, for maintainers: "3 printed items have no hotspot over them", ...
     QStringList problems() const;
-    // Why an unsure page is not called fitting, in Uzbek: "rasmdagi yozuv (2- va 3-qatorlar) ishonchli
-    // o'qilmadi: ..."; empty unless the page is unsure.
+    // Why an unsure page is not called fitting, in Uzbek ("rasmdagi yozuv ishonchli o'qilmadi: ...");
+    // empty unless the page is unsure.
     QString doubtUz() const;
 };
 
