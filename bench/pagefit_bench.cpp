@@ -76,8 +76,8 @@ bool tallyVerdicts(const HotspotTable& builtIn, const QHash<QString, QString>& i
                    const QStringList& fonts, const QTemporaryDir& dir, bool& passedAMiss)
 {
     const QString only = qEnvironmentVariable("PAGEFIT_PAGE");
-    std::printf("verdicts against the built-in hotspots:\n    %-22s %5s %15s %15s %15s  %s\n", "pages",
-                "count", "fits", "unsure", "does not fit", "named");
+    std::printf("verdicts:\n    %-22s %5s %15s %15s %15s  %s\n", "pages", "count", "fits", "unsure",
+                "does not fit", "named");
     VerdictTally scans, phones, samples, fixture, moved;
     int movedWithoutMiss = 0;
     // PAGEFIT_PAGES=1 names every page marked, with what was found.
@@ -149,11 +149,12 @@ bool tallyVerdicts(const HotspotTable& builtIn, const QHash<QString, QString>& i
         samples.add(judged(loadPictureFile(path).image, page.pageId, builtIn.page(page.pageId)), page.pageId,
                     FitJudgement::DoesNotFit);
     }
-    std::printf("  print under them (named: the false marks):\n");
+    std::printf("  judged against the hotspots the print was set under (named: the false marks):\n");
     scans.print("scans");
     phones.print("phone scans");
     samples.print("sample pages");
-    std::printf("  print moved, a click on some item's middle missing (named: those called fitting):\n");
+    std::printf("  judged against the built-in hotspots, the print moved so that a click on some item's "
+                "middle misses (named: those called fitting):\n");
     fixture.print("01.2 beside, 6 sizes");
     moved.print("moved print");
     std::printf("    (%d moved pages left out: loudspeakers, or no click missed)\n", movedWithoutMiss);
