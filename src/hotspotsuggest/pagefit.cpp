@@ -73,14 +73,20 @@ bool sameLine(const Group& a, const Group& b)
 QList<QList<int>> joinItems(const QList<Group>& groups, const QList<int>& members, double maxGap,
                             bool sameLineOnly = true)
 {
+    // Left to right, each group meets only those that start within maxGap of its right edge: a page
+    // of specks has thousands of groups.
+    QList<int> byLeft = members;
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](int a, int b) { return groups[a].box.left() < groups[b].box.left(); });
     suggest::DisjointSets sets(groups.size());
-    for (qsizetype i = 0; i < members.size(); ++i) {
-        for (qsizetype j = i + 1; j < members.size(); ++j) {
-            const Group& a = groups[members[i]];
-            const Group& b = groups[members[j]];
-            if ((!sameLineOnly || sameLine(a, b)) &&
-                std::max(gap(a.box.right(), b.box.left()), gap(b.box.right(), a.box.left())) <= maxGap)
-                sets.join(members[i], members[j]);
+    for (qsizetype i = 0; i < byLeft.size(); ++i) {
+        const Group& a = groups[byLeft[i]];
+        for (qsizetype j = i + 1; j < byLeft.size(); ++j) {
+            const Group& b = groups[byLeft[j]];
+            if (gap(a.box.right(), b.box.left()) > maxGap)
+                break;
+            if (!sameLineOnly || sameLine(a, b))
+                sets.join(byLeft[i], byLeft[j]);
         }
     }
     QHash<int, QList<int>> byRoot;
@@ -336,11 +342,19 @@ void markItemsWithoutHotspot(const PageInk& ink, const QList<Group>& groups, con
 
 QList<int> printLinesOf(const QList<Group>& groups)
 {
+    // Top to bottom, each letter meets only those whose core starts above its own core's foot: no
+    // other can share its line.
+    QList<int> byTop(groups.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::sort(byTop.begin(), byTop.end(),
+              [&](int a, int b) { return groups[a].core.top() < groups[b].core.top(); });
     suggest::DisjointSets lines(groups.size());
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        for (qsizetype j = i + 1; j < groups.size(); ++j)
-            if (sameLine(groups[i], groups[j]))
-                lines.join(int(i), int(j));
+    for (qsizetype i = 0; i < byTop.size(); ++i) {
+        const Group& a = groups[byTop[i]];
+        for (qsizetype j = i + 1; j < byTop.size() && groups[byTop[j]].core.top() <= a.core.bottom(); ++j)
+            if (sameLine(a, groups[byTop[j]]))
+                lines.join(byTop[i], byTop[j]);
+    }
     QList<int> lineOf(groups.size(), -1);
     for (qsizetype i = 0; i < groups.size(); ++i)
         lineOf[i] = lines.find(int(i));
