@@ -1,0 +1,108 @@
+// Saboq courseware.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "hotspotsuggest/pageornaments.h"
+
+#include "hotspotsuggest/median.h"
+#include "hotspotsuggest/pageprint.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace saboq::suggest {
+
+namespace {
+
+// How far a reading's threshold moves an ornament's outline.
+constexpr int kSpread = 2 * PageInk::kPixelsPerUnit;
+
+// Rings, flowers and suns are drawn about a centre: their boxes are square, unlike a letter's but
+// for a rare one.
+bool isSquare(const QRect& box)
+{
+    return std::abs(box.width() - box.height()) * 25 <= std::max(box.width(), box.height());
+}
+
+bool sameOutline(const QRect& a, const QRect& b)
+{
+    return std::abs(a.left() - b.left()) <= kSpread && std::abs(a.top() - b.top()) <= kSpread &&
+           std::abs(a.right() - b.right()) <= kSpread && std::abs(a.bottom() - b.bottom()) <= kSpread;
+}
+
+double boxDistance(const QRect& a, const QRect& b)
+{
+    const int dx = std::max({0, a.left() - b.right(), b.left() - a.right()});
+    const int dy = std::max({0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// The ornaments any reading sees whole. Long tails make a page's print taller to textHeight than its
+// letters' bodies, so an ornament is measured against the lowest print height of the readings.
+// A letter's marks and neighbours stand within its box or half a print height of it; an ornament is
+// drawn where the page leaves room, and holds nothing but its own lines about its centre.
+QList<QRect> ornamentsSeen(const QList<PageInk>& inks)
+{
+    int lowest = INT_MAX;
+    for (const PageInk& ink : inks)
+        lowest = std::min(lowest, textHeight(ink.blobs));
+    QList<QRect> seen;
+    for (const PageInk& ink : inks) {
+        const int height = textHeight(ink.blobs);
+        for (const InkBlob& b : ink.blobs) {
+            if (!isSquare(b.box) || !isSketch(b, lowest))
+                continue;
+            const QRect reach = b.box.adjusted(-kSpread, -kSpread, kSpread, kSpread);
+            const QPoint centre = b.box.center();
+            const bool apart = std::none_of(ink.blobs.begin(), ink.blobs.end(), [&](const InkBlob& o) {
+                // Dust and the grain's single specks lie anywhere; a ring's inner ring shares its centre.
+                if (o.area < 8 || o.box == b.box)
+                    return false;
+                if (reach.contains(o.box))
+                    return (o.box.center() - centre).manhattanLength() > 2 * kSpread;
+                return boxDistance(b.box, o.box) * 2 < height;
+            });
+            if (apart)
+                seen.append(b.box);
+        }
+    }
+    return seen;
+}
+
+// Whether a reading finds a letter's worth of ink within the ornament other than the ornament itself.
+bool holdsPrint(const PageInk& ink, const QRect& ornament)
+{
+    const int height = textHeight(ink.blobs);
+    std::vector<int> areas;
+    for (const InkBlob& b : ink.blobs)
+        if (std::max(b.box.width(), b.box.height()) * 20 >= height * 9)
+            areas.push_back(b.area);
+    if (areas.empty())
+        return false;
+    const int typical = upperMedian(std::move(areas));
+    const QRect reach = ornament.adjusted(-kSpread, -kSpread, kSpread, kSpread);
+    return std::any_of(ink.blobs.begin(), ink.blobs.end(), [&](const InkBlob& b) {
+        return reach.contains(b.box) && b.area * 2 >= typical && !isSketch(b, height) &&
+               !sameOutline(b.box, ornament);
+    });
+}
+
+} // namespace
+
+QList<PageInk> withoutOrnaments(QList<PageInk> inks)
+{
+    QList<QRect> ornaments;
+    for (const QRect& seen : ornamentsSeen(inks))
+        if (std::none_of(inks.begin(), inks.end(), [&](const PageInk& ink) { return holdsPrint(ink, seen); }))
+            ornaments.append(seen.adjusted(-kSpread, -kSpread, kSpread, kSpread));
+    if (ornaments.isEmpty())
+        return inks;
+    for (PageInk& ink : inks)
+        ink.blobs.removeIf([&](const InkBlob& b) {
+            return std::any_of(ornaments.begin(), ornaments.end(),
+                               [&](const QRect& o) { return o.contains(b.box); });
+        });
+    return inks;
+}
+
+} // namespace saboq::suggest
