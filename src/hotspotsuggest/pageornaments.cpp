@@ -37,15 +37,21 @@ double boxDistance(const QRect& a, const QRect& b)
     return std::hypot(dx, dy);
 }
 
+int lowestPrintHeight(const QList<PageInk>& inks)
+{
+    int lowest = INT_MAX;
+    for (const PageInk& ink : inks)
+        lowest = std::min(lowest, textHeight(ink.blobs));
+    return lowest;
+}
+
 // The ornaments any reading sees whole. Long tails make a page's print taller to textHeight than its
 // letters' bodies, so an ornament is measured against the lowest print height of the readings.
 // A letter's marks and neighbours stand within its box or half a print height of it; an ornament is
 // drawn where the page leaves room, and holds nothing but its own lines about its centre.
 QList<QRect> ornamentsSeen(const QList<PageInk>& inks)
 {
-    int lowest = INT_MAX;
-    for (const PageInk& ink : inks)
-        lowest = std::min(lowest, textHeight(ink.blobs));
+    const int lowest = lowestPrintHeight(inks);
     QList<QRect> seen;
     for (const PageInk& ink : inks) {
         const int height = textHeight(ink.blobs);
@@ -87,10 +93,55 @@ bool holdsPrint(const PageInk& ink, const QRect& ornament)
     });
 }
 
+// Heavier print may join an ornament to the frame, and the frame goes with all it touches, while
+// fainter print breaks it into strokes that no longer touch the frame. What a reading finds where the
+// heaviest reading has no ink at all is what the heaviest reading left out; gathered into patches
+// (strokes within half a print height of each other), those about as wide as tall and of an
+// ornament's size go from that reading too.
+void dropOrnamentsLostWithTheFrame(QList<PageInk>& inks, qsizetype heaviest, int lowest)
+{
+    const QList<InkBlob>& heavy = inks[heaviest].blobs;
+    for (qsizetype r = 0; r < inks.size(); ++r) {
+        if (r == heaviest)
+            continue;
+        QList<InkBlob>& blobs = inks[r].blobs;
+        QList<qsizetype> lost;
+        for (qsizetype i = 0; i < blobs.size(); ++i)
+            if (std::none_of(heavy.begin(), heavy.end(),
+                             [&](const InkBlob& h) { return h.box.intersects(blobs[i].box); }))
+                lost.append(i);
+        std::vector<bool> gone(std::size_t(blobs.size()), false);
+        while (!lost.isEmpty()) {
+            QList<qsizetype> patch{lost.takeLast()};
+            for (qsizetype c = 0; c < patch.size(); ++c)
+                for (qsizetype k = lost.size() - 1; k >= 0; --k)
+                    if (boxDistance(blobs[patch[c]].box, blobs[lost[k]].box) * 2 < lowest)
+                        patch.append(lost.takeAt(k));
+            QRect box;
+            for (const qsizetype i : patch)
+                box = box.united(blobs[i].box);
+            // Broken strokes leave the patch less square than the whole outline.
+            const bool squarish =
+                std::abs(box.width() - box.height()) * 8 <= std::max(box.width(), box.height());
+            if (squarish && std::min(box.width(), box.height()) * 5 > 9 * lowest)
+                for (const qsizetype i : patch)
+                    gone[std::size_t(i)] = true;
+        }
+        for (qsizetype i = blobs.size() - 1; i >= 0; --i)
+            if (gone[std::size_t(i)])
+                blobs.removeAt(i);
+    }
+}
+
 } // namespace
 
-QList<PageInk> withoutOrnaments(QList<PageInk> inks)
+QList<PageInk> withoutOrnaments(QList<PageInk> inks, const QList<double>& thresholdFactors)
 {
+    if (inks.isEmpty() || inks.size() != thresholdFactors.size())
+        return inks;
+    const qsizetype heaviest =
+        std::min_element(thresholdFactors.begin(), thresholdFactors.end()) - thresholdFactors.begin();
+    dropOrnamentsLostWithTheFrame(inks, heaviest, lowestPrintHeight(inks));
     QList<QRect> ornaments;
     for (const QRect& seen : ornamentsSeen(inks))
         if (std::none_of(inks.begin(), inks.end(), [&](const PageInk& ink) { return holdsPrint(ink, seen); }))

@@ -233,6 +233,9 @@ void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading_data()
     // scans it: no reading sees it open enough against its own print height.
     QTest::newRow("ring, scan") << QStringLiteral("05.2") << false << 7;
     QTest::newRow("sun beside tails, phone") << QStringLiteral("02.1") << true << 1;
+    // A sun whose rays touch the frame: the page's own and heavier readings leave it out with the
+    // frame, fainter print breaks it into arcs that would join the first row as a letter.
+    QTest::newRow("sun on the frame") << QStringLiteral("01.1") << false << 1;
 }
 
 void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading()
@@ -264,7 +267,7 @@ void TestSuggest::squareOpenLetter_staysPrint()
         scanned::scanPage(QStringLiteral("01.3"), m_builtIn.page(u"01.3"), m_items, style);
     const QList<suggest::PageInk> inks =
         suggest::readPageInkAt(decodeJpeg(scanned.jpeg).image, {1.0, 0.7, 1.4});
-    const QList<suggest::PageInk> kept = suggest::withoutOrnaments(inks);
+    const QList<suggest::PageInk> kept = suggest::withoutOrnaments(inks, {1.0, 0.7, 1.4});
     QCOMPARE(kept.size(), inks.size());
     int squareOpen = 0;
     for (qsizetype i = 0; i < inks.size(); ++i) {
