@@ -93,6 +93,47 @@ bool holdsPrint(const PageInk& ink, const QRect& ornament)
     });
 }
 
+// Which boxes meet one of a set of boxes, looked up in a grid of cells that lists the boxes over
+// each cell (a noisy page has tens of thousands of blobs).
+class BoxCover
+{
+public:
+    BoxCover(const QList<InkBlob>& covering, const QRect& bounds)
+        : m_bounds(bounds), m_columns(bounds.width() / kCell + 1),
+          m_cells(std::size_t(m_columns) * std::size_t(bounds.height() / kCell + 1))
+    {
+        for (const InkBlob& b : covering)
+            forCells(b.box, [&](std::vector<QRect>& cell) { cell.push_back(b.box); });
+    }
+
+    bool meets(const QRect& box)
+    {
+        bool met = false;
+        forCells(box, [&](const std::vector<QRect>& cell) {
+            met = met ||
+                  std::any_of(cell.begin(), cell.end(), [&](const QRect& c) { return c.intersects(box); });
+        });
+        return met;
+    }
+
+private:
+    static constexpr int kCell = 16;
+
+    template <typename Visit> void forCells(const QRect& box, Visit visit)
+    {
+        const QRect r = box.intersected(m_bounds).translated(-m_bounds.topLeft());
+        if (r.isEmpty())
+            return;
+        for (int y = r.top() / kCell; y <= r.bottom() / kCell; ++y)
+            for (int x = r.left() / kCell; x <= r.right() / kCell; ++x)
+                visit(m_cells[std::size_t(y) * std::size_t(m_columns) + std::size_t(x)]);
+    }
+
+    QRect m_bounds;
+    int m_columns;
+    std::vector<std::vector<QRect>> m_cells;
+};
+
 // Heavier print may join an ornament to the frame, and the frame goes with all it touches, while
 // fainter print breaks it into strokes that no longer touch the frame. What a reading finds where the
 // heaviest reading has no ink at all is what the heaviest reading left out; gathered into patches
@@ -100,15 +141,20 @@ bool holdsPrint(const PageInk& ink, const QRect& ornament)
 // ornament's size go from that reading too.
 void dropOrnamentsLostWithTheFrame(QList<PageInk>& inks, qsizetype heaviest, int lowest)
 {
-    const QList<InkBlob>& heavy = inks[heaviest].blobs;
+    QRect bounds;
+    for (const PageInk& ink : inks)
+        for (const InkBlob& b : ink.blobs)
+            bounds = bounds.united(b.box);
+    if (bounds.isEmpty())
+        return;
+    BoxCover heavy(inks[heaviest].blobs, bounds);
     for (qsizetype r = 0; r < inks.size(); ++r) {
         if (r == heaviest)
             continue;
         QList<InkBlob>& blobs = inks[r].blobs;
         QList<qsizetype> lost;
         for (qsizetype i = 0; i < blobs.size(); ++i)
-            if (std::none_of(heavy.begin(), heavy.end(),
-                             [&](const InkBlob& h) { return h.box.intersects(blobs[i].box); }))
+            if (!heavy.meets(blobs[i].box))
                 lost.append(i);
         std::vector<bool> gone(std::size_t(blobs.size()), false);
         while (!lost.isEmpty()) {
@@ -127,9 +173,8 @@ void dropOrnamentsLostWithTheFrame(QList<PageInk>& inks, qsizetype heaviest, int
                 for (const qsizetype i : patch)
                     gone[std::size_t(i)] = true;
         }
-        for (qsizetype i = blobs.size() - 1; i >= 0; --i)
-            if (gone[std::size_t(i)])
-                blobs.removeAt(i);
+        qsizetype i = 0;
+        blobs.removeIf([&](const InkBlob&) { return gone[std::size_t(i++)]; });
     }
 }
 
