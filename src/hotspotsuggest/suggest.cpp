@@ -4,6 +4,7 @@
 
 #include "hotspotsuggest/median.h"
 #include "hotspotsuggest/pageink.h"
+#include "hotspotsuggest/pageornaments.h"
 #include "hotspotsuggest/pageprint.h"
 #include "hotspotsuggest/suggeststeps.h"
 #include "primerdata/builtingeometry.h"
@@ -819,7 +820,7 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     // their own (a gap that parts items narrowly, a crumb that grew into a letter) does not count
     // while they put every item in the same place.
     const QList<double> factors{1.0, 0.7, 1.4}; // a lower ink threshold reads heavier print
-    const QList<PageInk> inks = suggest::readPageInkAt(picture, factors);
+    const QList<PageInk> inks = suggest::withoutOrnaments(suggest::readPageInkAt(picture, factors), factors);
     const QList<QRect> drawings = drawingsOf(inks);
     PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected, drawings);
     if (!result.problems.isEmpty())

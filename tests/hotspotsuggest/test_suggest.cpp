@@ -1,6 +1,8 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pageink.h"
+#include "hotspotsuggest/pageornaments.h"
+#include "hotspotsuggest/pageprint.h"
 #include "hotspotsuggest/suggest.h"
 #include "media/pictures/jpegdecoder.h"
 #include "primerdata/geometryrules.h"
@@ -34,6 +36,9 @@ private slots:
     void blankPicture_keepsTheCountAndNamesTheRows();
     void rowHoldingTwoPrintLines_isFlagged();
     void drawingBesideAnItem_breakingInFainterPrint_isNoDoubt();
+    void ornamentInACorner_isLeftOutOfEveryReading_data();
+    void ornamentInACorner_isLeftOutOfEveryReading();
+    void squareOpenLetter_staysPrint();
     void cutOrTurnedScan_keepsTheCountInsideThePanel_data();
     void cutOrTurnedScan_keepsTheCountInsideThePanel();
     void otherGrain_givesTheSameRegionsOrAFlag_data();
@@ -216,6 +221,73 @@ void TestSuggest::drawingBesideAnItem_breakingInFainterPrint_isNoDoubt()
     const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"01.3");
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
     QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
+}
+
+void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading_data()
+{
+    QTest::addColumn<QString>("pageId");
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<int>("style");
+    // A ring in KacstBook's usual grain: the page's own reading finds it too large for its print
+    // (no drawing), the fainter one a drawing a pixel inside it. A sun beside long tails, as a phone
+    // scans it: no reading sees it open enough against its own print height.
+    QTest::newRow("ring, scan") << QStringLiteral("05.2") << false << 7;
+    QTest::newRow("sun beside tails, phone") << QStringLiteral("02.1") << true << 1;
+    // A sun whose rays touch the frame: the page's own and heavier readings leave it out with the
+    // frame, fainter print breaks it into arcs that would join the first row as a letter.
+    QTest::newRow("sun on the frame") << QStringLiteral("01.1") << false << 1;
+}
+
+void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading()
+{
+    QFETCH(QString, pageId);
+    QFETCH(bool, phone);
+    QFETCH(int, style);
+    QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
+    const int lesson = PageCatalogue::findPage(pageId)->lesson;
+    const scanned::ScanStyle chosen =
+        (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
+            .value(style);
+    const scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, chosen);
+    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
+    QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
+    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
+}
+
+// Page 01.3 in KacstBook with tails: خاء ends in a tail that makes its box square and open enough,
+// in fainter print, to pass for a drawing. Its marks stand beside it, so it stays print in every
+// reading.
+void TestSuggest::squareOpenLetter_staysPrint()
+{
+    QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
+    const scanned::ScanStyle style =
+        scanned::measuredStyles(PageCatalogue::findPage(u"01.3")->lesson, m_fonts).value(6);
+    QVERIFY(style.fontFamily == m_fonts[2] && style.tails);
+    const scanned::ScannedPage scanned =
+        scanned::scanPage(QStringLiteral("01.3"), m_builtIn.page(u"01.3"), m_items, style);
+    const QList<suggest::PageInk> inks =
+        suggest::readPageInkAt(decodeJpeg(scanned.jpeg).image, {1.0, 0.7, 1.4});
+    const QList<suggest::PageInk> kept = suggest::withoutOrnaments(inks, {1.0, 0.7, 1.4});
+    QCOMPARE(kept.size(), inks.size());
+    int squareOpen = 0;
+    for (qsizetype i = 0; i < inks.size(); ++i) {
+        const int height = suggest::textHeight(inks[i].blobs);
+        for (const suggest::InkBlob& b : inks[i].blobs) {
+            const int w = b.box.width(), h = b.box.height();
+            const bool underItem =
+                std::any_of(scanned.truth.begin(), scanned.truth.end(), [&](const Hotspot& t) {
+                    return inks[i].straightened(t.region).contains(QRectF(b.box).center());
+                });
+            // The page's sun stands beside the print, under no item.
+            if (std::abs(w - h) * 25 > std::max(w, h) || !suggest::isSketch(b, height) || !underItem)
+                continue;
+            ++squareOpen;
+            QVERIFY2(std::any_of(kept[i].blobs.begin(), kept[i].blobs.end(),
+                                 [&](const suggest::InkBlob& k) { return k.box == b.box; }),
+                     "the letter was left out as an ornament");
+        }
+    }
+    QVERIFY(squareOpen > 0);
 }
 
 void TestSuggest::cutOrTurnedScan_keepsTheCountInsideThePanel_data()
