@@ -490,10 +490,19 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found, bool& u
     }
     // The primer sets a row's items at equal steps: where the gaps do not tell them apart, items that
     // stand so are read right; where the gaps do, a piece far into another item's step (letters set
-    // evenly, a word's apart-standing letter) shows them wrong.
+    // evenly, a word's apart-standing letter) shows them wrong. A piece holding two items set at equal
+    // steps is nearly two steps wide: as many pieces as items, none much wider than a step, at a
+    // fairly regular pitch, are the items, however close two of them stand.
     uneven = false;
     if (std::cmp_greater_equal(parts.size(), wanted) && wanted >= 2) {
-        if (found != wanted && detail::inEqualSteps(parts, pieces, 0.1) && detail::atRegularPitch(pieces))
+        const double step = (pieces.last().right() + 1 - pieces.first().left()) / double(wanted);
+        const bool noneDouble = std::all_of(parts.begin(), parts.end(),
+                                            [&](const QRect& p) { return p.width() * 5 <= step * 6; });
+        if (found != wanted && detail::inEqualSteps(parts, pieces, 0.1) &&
+            detail::atRegularPitch(pieces, 0.15))
+            found = wanted;
+        else if (found != wanted && parts.size() == wanted && noneDouble &&
+                 detail::atRegularPitch(pieces, 0.25))
             found = wanted;
         else if (found == wanted && std::cmp_greater(parts.size(), wanted) &&
                  !detail::inEqualSteps(parts, pieces, -0.2))
@@ -695,7 +704,7 @@ bool inEqualSteps(const QList<QRect>& pieces, const QList<QRect>& items, double 
     return true;
 }
 
-bool atRegularPitch(const QList<QRect>& items)
+bool atRegularPitch(const QList<QRect>& items, double tolerance)
 {
     const int n = int(items.size());
     if (n < 4)
@@ -710,7 +719,7 @@ bool atRegularPitch(const QList<QRect>& items)
     if (!(pitch > 0))
         return false;
     for (int k = 0; k < n; ++k)
-        if (std::abs(middle(k) - start - k * pitch) > 0.15 * pitch)
+        if (std::abs(middle(k) - start - k * pitch) > tolerance * pitch)
             return false;
     return true;
 }

@@ -43,9 +43,9 @@ QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>
 // zero lets it reach that far into the next step).
 bool inEqualSteps(const QList<QRect>& pieces, const QList<QRect>& items, double margin);
 
-// Whether four or more items have their middles at a regular pitch: each within 15 % of a step of
-// the straight line that fits them best.
-bool atRegularPitch(const QList<QRect>& items);
+// Whether four or more items have their middles at a regular pitch: each within tolerance of a step
+// of the straight line that fits them best.
+bool atRegularPitch(const QList<QRect>& items, double tolerance);
 
 // A hotspot over each item (a loudspeaker at the end of each verse) in reading order, right to
 // left in each row, with the row table's clips and list positions.

@@ -111,6 +111,13 @@ void TestSuggestSteps::items_atEqualStepsAreTrusted_unevenOnesDoubted_data()
         << rowOfLetters({{0, 20}, {33, 20}, {68, 20}, {101, 20}, {136, 20}, {169, 20}, {204, 20}, {237, 20},
                          {272, 20}, {305, 20}, {340, 20}, {373, 20}, {408, 20}, {441, 20}, {476, 200}})
         << 6 << QList<int>{} << QStringLiteral("1-qatorda 15 ta yozuv topildi, 6 ta kerak.");
+    // Ink sits off its item's middle by up to a fifth of a step, as a face's letters do.
+    QTest::newRow("as many pieces as items, two nearly touching, none much wider than a step")
+        << rowOfLetters({{30, 40}, {130, 40}, {250, 40}, {330, 40}, {430, 40}, {505, 90}, {605, 90}, {730, 40}})
+        << 8 << QList<int>{30, 130, 250, 330, 430, 505, 605, 730} << QString();
+    QTest::newRow("as many pieces as items, one holding two")
+        << rowOfLetters({{30, 40}, {130, 40}, {230, 40}, {330, 15}, {355, 15}, {430, 40}, {505, 190}, {730, 40}})
+        << 8 << QList<int>{} << QStringLiteral("1-qatorda 7 ta yozuv topildi, 8 ta kerak.");
     QTest::newRow("words the gaps part, at equal steps")
         << rowOfLetters({{0, 35}, {45, 35}, {120, 35}, {165, 35}, {240, 35}, {285, 35}}) << 3
         << QList<int>{0, 120, 240} << QString();
