@@ -79,10 +79,10 @@ QString checkOf(const PageSuggestion& suggestion)
 {
     const QString first = suggestion.problems.value(0);
     for (const auto& [words, check] :
-         {std::pair{"qator topildi", "row count"}, std::pair{"qatorda", "item count"},
-          std::pair{"o'qish tartibida", "reading order"}, std::pair{"ustida joy", "print uncovered"},
-          std::pair{"ostida yozuv", "region on no print"}, std::pair{"ancha baland", "row too tall"},
-          std::pair{"ishonchli", "fainter/heavier"}})
+         {std::pair{"qator topildi", "row count"}, std::pair{"teng oraliqda", "uneven steps"},
+          std::pair{"qatorda", "item count"}, std::pair{"o'qish tartibida", "reading order"},
+          std::pair{"ustida joy", "print uncovered"}, std::pair{"ostida yozuv", "region on no print"},
+          std::pair{"ancha baland", "row too tall"}, std::pair{"ishonchli", "fainter/heavier"}})
         if (first.contains(QLatin1String(words)))
             return QLatin1String(check);
     return first.isEmpty() ? QString() : QStringLiteral("other");

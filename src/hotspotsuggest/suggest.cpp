@@ -403,8 +403,10 @@ QList<QRect> evenItems(const QList<QRect>& pieces, int wanted)
 }
 
 // Cuts a line into exactly `wanted` pieces, left to right, at its widest gaps; a piece too few is
-// made by halving the widest piece. found is what the gaps alone suggest, for the teacher.
-QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
+// made by halving the widest piece. found is what the gaps alone suggest, for the teacher, unless
+// the items stand at equal steps; uneven is set where the gaps part the items but a piece of print
+// stands far in another item's step.
+QList<QRect> cutLine(const Row& row, int wanted, int height, int& found, bool& uneven)
 {
     QList<Group> groups = row.groups;
     std::sort(groups.begin(), groups.end(),
@@ -439,6 +441,7 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
             }
         }
     }
+    const QList<QRect> parts = pieces;
     std::vector<int> gaps;
     for (qsizetype i = 1; i < pieces.size(); ++i)
         gaps.push_back(pieces[i].left() - pieces[i - 1].right());
@@ -485,6 +488,26 @@ QList<QRect> cutLine(const Row& row, int wanted, int height, int& found)
         const qsizetype at = widest - pieces.begin();
         pieces[at] = QRect(whole.left() + half, whole.top(), whole.width() - half, whole.height());
         pieces.insert(at, QRect(whole.left(), whole.top(), std::max(half, 1), whole.height()));
+    }
+    // The primer sets a row's items at equal steps: where the gaps do not tell them apart, items that
+    // stand so are read right; where the gaps do, a piece far into another item's step (letters set
+    // evenly, a word's apart-standing letter) shows them wrong. A piece holding two items set at equal
+    // steps is nearly two steps wide: as many pieces as items, none much wider than a step, at a
+    // fairly regular pitch, are the items, however close two of them stand.
+    uneven = false;
+    if (std::cmp_greater_equal(parts.size(), wanted) && wanted >= 2) {
+        const double step = (pieces.last().right() + 1 - pieces.first().left()) / double(wanted);
+        const bool noneDouble = std::all_of(parts.begin(), parts.end(),
+                                            [&](const QRect& p) { return p.width() * 5 <= step * 6; });
+        if (found != wanted && detail::inEqualSteps(parts, pieces, 0.1) &&
+            detail::atRegularPitch(pieces, 0.15))
+            found = wanted;
+        else if (found != wanted && parts.size() == wanted && noneDouble &&
+                 detail::atRegularPitch(pieces, 0.25))
+            found = wanted;
+        else if (found == wanted && std::cmp_greater(parts.size(), wanted) &&
+                 !detail::inEqualSteps(parts, pieces, -0.2))
+            uneven = true;
     }
     return pieces;
 }
@@ -616,9 +639,10 @@ QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expecte
         int off = 0;
         for (int r = 0; r < wantedRows; ++r) {
             int found = 0;
+            bool uneven = false;
             const int wanted = int(expected[r].size());
-            cutLine(candidate[r], wanted, height, found);
-            off += (found != wanted) * 1000 + std::abs(found - wanted);
+            cutLine(candidate[r], wanted, height, found, uneven);
+            off += (found != wanted || uneven) * 1000 + std::abs(found - wanted);
         }
         return off;
     };
@@ -644,18 +668,61 @@ QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>
     QList<QList<QRect>> pieces;
     for (int r = 0; r < int(expected.size()); ++r) {
         int found = 0;
+        bool uneven = false;
         const int wanted = int(expected[r].size());
         Row row = rows[r];
         if (row.groups.isEmpty())
             row.groups.append(Group{row.box, row.box, 0});
-        pieces.append(cutLine(row, wanted, height, found));
+        pieces.append(cutLine(row, wanted, height, found, uneven));
         if (found != wanted && hasInk)
             problems << QStringLiteral("%1-qatorda %2 ta yozuv topildi, %3 ta kerak.")
                             .arg(r + 1)
                             .arg(found)
                             .arg(wanted);
+        else if (uneven && hasInk)
+            problems << QStringLiteral("%1-qatorda yozuvlar teng oraliqda emas: bir yozuvning bo'lagi "
+                                       "qo'shnisiga qo'shilgan bo'lishi mumkin.")
+                            .arg(r + 1);
     }
     return pieces;
+}
+
+bool inEqualSteps(const QList<QRect>& pieces, const QList<QRect>& items, double margin)
+{
+    if (items.isEmpty())
+        return false;
+    const double left = items.first().left();
+    const double step = (items.last().right() + 1 - left) / double(items.size());
+    for (const QRect& piece : pieces) {
+        const auto own =
+            std::find_if(items.begin(), items.end(), [&](const QRect& item) { return item.contains(piece); });
+        if (own == items.end() || !(step > 0))
+            return false;
+        const double into = (piece.left() + piece.width() / 2.0 - left) / step - double(own - items.begin());
+        if (into < margin || into > 1 - margin)
+            return false;
+    }
+    return true;
+}
+
+bool atRegularPitch(const QList<QRect>& items, double tolerance)
+{
+    const int n = int(items.size());
+    if (n < 4)
+        return false;
+    // The least-squares line through the middles: item k's middle at start + k * pitch.
+    auto middle = [&](int k) { return items[k].left() + items[k].width() / 2.0; };
+    double sumK = 0, sumX = 0, sumKK = 0, sumKX = 0;
+    for (int k = 0; k < n; ++k)
+        sumK += k, sumX += middle(k), sumKK += double(k) * k, sumKX += k * middle(k);
+    const double pitch = (n * sumKX - sumK * sumX) / (n * sumKK - sumK * sumK);
+    const double start = (sumX - pitch * sumK) / n;
+    if (!(pitch > 0))
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (std::abs(middle(k) - start - k * pitch) > tolerance * pitch)
+            return false;
+    return true;
 }
 
 QList<Hotspot> placeHotspots(const PageInk& ink, QStringView pageId, const QList<Row>& rows,

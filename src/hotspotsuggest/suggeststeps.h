@@ -37,6 +37,16 @@ QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expecte
 QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>& expected, int height,
                                 bool hasInk, QStringList& problems);
 
+// Whether a row's pieces of print (left to right), joined into its items, stand as the primer sets a
+// row, at equal steps: the row's span parted into as many equal steps as items, each piece's middle
+// lies in its own item's step and at least margin of a step from that step's ends (a margin below
+// zero lets it reach that far into the next step).
+bool inEqualSteps(const QList<QRect>& pieces, const QList<QRect>& items, double margin);
+
+// Whether four or more items have their middles at a regular pitch: each within tolerance of a step
+// of the straight line that fits them best.
+bool atRegularPitch(const QList<QRect>& items, double tolerance);
+
 // A hotspot over each item (a loudspeaker at the end of each verse) in reading order, right to
 // left in each row, with the row table's clips and list positions; itemInk gets each one's item
 // box in design coordinates.

@@ -192,7 +192,8 @@ void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
 }
 
 // Large type with tails, as a phone scans it: row 5 takes in the bodies of row 6's words and row 6
-// is left their tails, with every count right. It must not pass for done.
+// is left their tails, with every count right. It must not pass for done: row 6's tails stand
+// unevenly against its steps (row 5's height, the check behind, has its case in the steps' tests).
 void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
 {
     QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
@@ -203,9 +204,10 @@ void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
         scanned::scanPage(QStringLiteral("14.1"), m_builtIn.page(u"14.1"), m_items, style);
     const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"14.1");
     QVERIFY(scanned::itemsRight(suggestion.hotspots, scanned.truth) < scanned.truth.size());
-    QVERIFY2(suggestion.problems.contains(QStringLiteral(
-                 "5-qator boshqalaridan ancha baland: unda ikki qatorning yozuvi bo'lishi mumkin.")),
-             qPrintable(suggestion.problems.join(u'\n')));
+    QVERIFY2(
+        suggestion.problems.contains(QStringLiteral("6-qatorda yozuvlar teng oraliqda emas: bir yozuvning "
+                                                    "bo'lagi qo'shnisiga qo'shilgan bo'lishi mumkin.")),
+        qPrintable(suggestion.problems.join(u'\n')));
 }
 
 // Page 01.3 with its sun drawn beside ذال: fainter print breaks the rays off the sun, and they must

@@ -16,6 +16,17 @@ suggest::PrintGroup letter(int x, int y, int size, int area)
     return suggest::PrintGroup{box, box, area};
 }
 
+// Letters of a row 40 pixels tall, from their left edges and widths.
+QList<suggest::PrintGroup> rowOfLetters(const QList<QPair<int, int>>& lettersAt)
+{
+    QList<suggest::PrintGroup> groups;
+    for (const auto& [left, width] : lettersAt) {
+        const QRect box(left, 100, width, 40);
+        groups.append(suggest::PrintGroup{box, box, width * 20});
+    }
+    return groups;
+}
+
 Hotspot hotspotAt(const QRect& region)
 {
     Hotspot h;
@@ -31,6 +42,8 @@ class TestSuggestSteps : public QObject
 private slots:
     void coverage_namesWhatTheCountsMiss_data();
     void coverage_namesWhatTheCountsMiss();
+    void items_atEqualStepsAreTrusted_unevenOnesDoubted_data();
+    void items_atEqualStepsAreTrusted_unevenOnesDoubted();
     void letterOwner_isTheRegionHoldingMostThenTheNearest_data();
     void letterOwner_isTheRegionHoldingMostThenTheNearest();
 };
@@ -75,6 +88,64 @@ void TestSuggestSteps::coverage_namesWhatTheCountsMiss()
         hotspots.append(hotspotAt(region));
     }
     QCOMPARE(detail::coverageProblems(suggest::PageInk{}, rows, expected, hotspots), problems);
+}
+
+// The primer sets a row's items at equal steps: where the gaps cannot part them that tells the items
+// apart, and where the gaps part them it shows a wrong cut.
+void TestSuggestSteps::items_atEqualStepsAreTrusted_unevenOnesDoubted_data()
+{
+    QTest::addColumn<QList<suggest::PrintGroup>>("letters");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QList<int>>("itemLefts"); // none: not looked at
+    QTest::addColumn<QString>("problem");
+
+    // Print 40 pixels tall: a gap wider than 12 is a space; gaps within 30 % of each other do not
+    // part items.
+    QList<QPair<int, int>> pairs;
+    for (int k = 0; k < 6; ++k)
+        pairs << QPair{68 * k, 20} << QPair{68 * k + 33, 20};
+    // clang-format off
+    QTest::newRow("letter pairs the gaps do not part, at equal steps")
+        << rowOfLetters(pairs) << 6 << QList<int>{0, 68, 136, 204, 272, 340} << QString();
+    QTest::newRow("pairs at no regular pitch: still counted by the gaps")
+        << rowOfLetters({{0, 20}, {33, 20}, {68, 20}, {101, 20}, {136, 20}, {169, 20}, {204, 20}, {237, 20},
+                         {272, 20}, {305, 20}, {340, 20}, {373, 20}, {408, 20}, {441, 20}, {476, 200}})
+        << 6 << QList<int>{} << QStringLiteral("1-qatorda 15 ta yozuv topildi, 6 ta kerak.");
+    // Ink sits off its item's middle by up to a fifth of a step, as a face's letters do.
+    QTest::newRow("as many pieces as items, two nearly touching, none much wider than a step")
+        << rowOfLetters({{30, 40}, {130, 40}, {250, 40}, {330, 40}, {430, 40}, {505, 90}, {605, 90}, {730, 40}})
+        << 8 << QList<int>{30, 130, 250, 330, 430, 505, 605, 730} << QString();
+    QTest::newRow("as many pieces as items, one holding two")
+        << rowOfLetters({{30, 40}, {130, 40}, {230, 40}, {330, 15}, {355, 15}, {430, 40}, {505, 190}, {730, 40}})
+        << 8 << QList<int>{} << QStringLiteral("1-qatorda 7 ta yozuv topildi, 8 ta kerak.");
+    QTest::newRow("words the gaps part, at equal steps")
+        << rowOfLetters({{0, 35}, {45, 35}, {120, 35}, {165, 35}, {240, 35}, {285, 35}}) << 3
+        << QList<int>{0, 120, 240} << QString();
+    QTest::newRow("a word and evenly set letters the gaps part unevenly")
+        << rowOfLetters({{0, 100}, {140, 20}, {180, 20}, {220, 20}, {260, 20}, {300, 20}, {350, 20}}) << 3
+        << QList<int>{0, 140, 350}
+        << QStringLiteral("1-qatorda yozuvlar teng oraliqda emas: bir yozuvning bo'lagi qo'shnisiga qo'shilgan bo'lishi mumkin.");
+    // clang-format on
+}
+
+void TestSuggestSteps::items_atEqualStepsAreTrusted_unevenOnesDoubted()
+{
+    QFETCH(QList<suggest::PrintGroup>, letters);
+    QFETCH(int, wanted);
+    QFETCH(QList<int>, itemLefts);
+    QFETCH(QString, problem);
+    QRect box;
+    for (const auto& g : letters)
+        box = box.united(g.box);
+    const QList<QStringList> expected{QStringList(wanted, QStringLiteral("04.1/01"))};
+    QStringList problems;
+    const auto items = detail::itemsOfRows({detail::Row{letters, box, 0}}, expected, 40, true, problems);
+    QList<int> lefts;
+    for (const QRect& item : items.value(0))
+        lefts << item.left();
+    if (!itemLefts.isEmpty())
+        QCOMPARE(lefts, itemLefts);
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList{problem});
 }
 
 void TestSuggestSteps::letterOwner_isTheRegionHoldingMostThenTheNearest_data()
