@@ -82,7 +82,7 @@ int main(int argc, char* argv[])
 
     std::vector<std::unique_ptr<Screen>> screens;
     try {
-        screens = createScreens(shell);
+        screens = createScreensUnfinished(shell);
     } catch (const Error& e) {
         screens.clear();
         return failStartup(e.kind(), e.codeAddress(), e.message());
@@ -91,11 +91,12 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
-    // The splash's first frame needs none of the other screens' fonts, pictures or style, nor the
-    // graphics stack the documents draw with: those wait until it is on the display, and are
-    // ready long before the menu replaces it.
+    // The splash's first frame needs none of the other screens' controls, fonts, pictures or style,
+    // nor the graphics stack the documents draw with: those wait until it is on the display, and
+    // are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-    runAfterFirstFrame(*screens.front(), [&screens] {
+    runAfterFirstFrame(*screens.front(), [&screens, &shell] {
+        shell.guard([&screens] { finishScreens(screens); });
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)

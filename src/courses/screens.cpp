@@ -14,6 +14,13 @@ namespace saboq {
 
 std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell)
 {
+    std::vector<std::unique_ptr<Screen>> screens = createScreensUnfinished(shell);
+    finishScreens(screens);
+    return screens;
+}
+
+std::vector<std::unique_ptr<Screen>> createScreensUnfinished(Shell& shell)
+{
     std::vector<std::unique_ptr<Screen>> screens;
     screens.push_back(std::make_unique<TForm1>(shell));
     screens.push_back(std::make_unique<TForm2>(shell));
@@ -25,6 +32,14 @@ std::vector<std::unique_ptr<Screen>> createScreens(Shell& shell)
     for (const auto& screen : screens)
         shell.registerScreen(*screen);
     return screens;
+}
+
+void finishScreens(std::span<const std::unique_ptr<Screen>> screens)
+{
+    for (const auto& screen : screens) {
+        if (auto* primer = qobject_cast<TForm3*>(screen.get()))
+            primer->buildControls();
+    }
 }
 
 void prepareScreensAhead()

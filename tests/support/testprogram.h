@@ -94,6 +94,8 @@ public:
     QStringList visibleScreens() const;
     // Builds the seven screens in order; throws what a screen's creation throws.
     void create();
+    // As start-up builds them before the splash: what is left for later is built when needed.
+    void createUnfinished();
 
 private:
     std::vector<std::unique_ptr<Screen>> m_screens;
