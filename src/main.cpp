@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// How long the work put off until the splash's first frame waits for it at most (a splash never
+// painted): it makes the screens the menu leads to, and the menu comes 4000 ms after the splash.
+constexpr std::chrono::milliseconds kLatestFinish{2500};
 
 int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
 {
@@ -95,8 +100,8 @@ int main(int argc, char* argv[])
     // nor the graphics stack the documents draw with: those wait until it is on the display, and
     // are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-    runAfterFirstFrame(*screens.front(), [&screens, &shell] {
-        shell.guard([&screens] { finishScreens(screens); });
+    runAfterFirstFrame(*screens.front(), kLatestFinish, [&screens, &shell] {
+        shell.guard([&] { finishScreens(shell, screens); });
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)

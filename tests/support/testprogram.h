@@ -94,7 +94,8 @@ public:
     QStringList visibleScreens() const;
     // Builds the seven screens in order; throws what a screen's creation throws.
     void create();
-    // As start-up builds them before the splash: what is left for later is built when needed.
+    // Only what start-up builds before the splash: Form1 to Form3, the primer without its controls
+    // until it is shown.
     void createUnfinished();
 
 private:
