@@ -23,7 +23,8 @@ namespace {
 
 // How long the work put off until the splash's first frame waits for it at most (a splash never
 // painted): it makes the screens the menu leads to, and the menu comes 4000 ms after the splash.
-constexpr std::chrono::milliseconds kLatestFinish{2500};
+// Well beyond the first frame of a crowded server (the last of thirty at once came within 1.5 s).
+constexpr std::chrono::milliseconds kLatestFinish{3000};
 
 int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
 {
