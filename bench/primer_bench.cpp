@@ -4,12 +4,14 @@
 // page) against decoding the same file with libjpeg-turbo alone, clicked with the mouse through the
 // window and the event loop until the new page is on screen, and as a call with a grab of the screen; (b)
 // hit-testing the busiest page against one repaint of it; (c) the process's memory after all 62 pages were
-// shown against after one.
+// shown against after one; (d) the primer's first opening, to its cover on screen, with its controls
+// built ahead (as start-up builds them once the splash is up) and built by the opening itself.
 #include "benchsupport.h"
 #include "courses/primer/hotspotlayer.h"
 #include "courses/primer/primerscreen.h"
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
+#include "media/pictures/deferredpicture.h"
 #include "media/pictures/picture.h"
 #include "media/pictures/smoothscaler.h"
 #include "media/pictureview/pictureview.h"
@@ -25,6 +27,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace saboq;
 using namespace saboq::bench;
@@ -98,7 +101,10 @@ int main(int argc, char** argv)
     WebDocumentOpener documents;
     ProcessExecutablePath executable;
     Shell shell(QStringLiteral("Saboq"), errors, audio, documents, executable);
+    // As start-up does once the splash is up: built-in pictures decoded on a worker as they come.
+    decodeDeferredPicturesAhead();
     TForm3 primer(shell);
+    primer.buildControls();
     primer.setGeometry(0, 0, 1024, 768);
     primer.show();
     QCoreApplication::processEvents();
@@ -222,6 +228,37 @@ int main(int argc, char** argv)
     const long afterAll = pssKilobytes();
     std::printf("memory (PSS) after one page %ld kB, after all 62 %ld kB; ratio %.2f (%.0f kB a page)\n",
                 afterOne, afterAll, double(afterAll) / double(afterOne), double(afterAll - afterOne) / 61.0);
+    // (d) A screen made anew for each opening, shown as the menu's button shows it, until its cover
+    // is painted and on screen; the pictures of controls built ahead have had time to be decoded.
+    primer.hide();
+    const auto firstOpening = [&](bool builtAhead) {
+        TForm3 fresh(shell);
+        if (builtAhead) {
+            fresh.buildControls();
+            QTest::qWait(50);
+        }
+        std::optional<PaintCounter> painted;
+        const double ms = millisecondsOf([&] {
+            shell.showScreen(fresh);
+            painted.emplace(fresh.cover());
+            while (painted->paints == 0)
+                QCoreApplication::processEvents();
+            QGuiApplication::sync();
+        });
+        shell.hideScreen(fresh);
+        return ms;
+    };
+    std::vector<double> openedAhead, openedBuilding, openingReference;
+    for (int i = 0; i < 11; ++i) {
+        openingReference.push_back(millisecondsOf([&] { libjpegAlone(files[0].constData()); }));
+        openedAhead.push_back(firstOpening(true));
+        openedBuilding.push_back(firstOpening(false));
+    }
+    std::printf("the primer's first opening to its cover on screen: controls built ahead %.2f ms (%.2f), "
+                "built by the opening %.2f ms (%.2f)\n",
+                median(openedAhead), median(openedAhead) / median(openingReference), median(openedBuilding),
+                median(openedBuilding) / median(openingReference));
+
     QDir::setCurrent(previous);
     return found >= 0 ? 0 : 1;
 }

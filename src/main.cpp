@@ -14,11 +14,17 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// How long the work put off until the splash's first frame waits for it at most (a splash never
+// painted): it makes the screens the menu leads to, and the menu comes 4000 ms after the splash.
+// Well beyond the first frame of a crowded server (the last of thirty at once came within 1.5 s).
+constexpr std::chrono::milliseconds kLatestFinish{3000};
 
 int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
 {
@@ -82,7 +88,7 @@ int main(int argc, char* argv[])
 
     std::vector<std::unique_ptr<Screen>> screens;
     try {
-        screens = createScreens(shell);
+        screens = createScreensUnfinished(shell);
     } catch (const Error& e) {
         screens.clear();
         return failStartup(e.kind(), e.codeAddress(), e.message());
@@ -91,11 +97,12 @@ int main(int argc, char* argv[])
         return failStartup(QStringLiteral("Exception"), 0, QString::fromLocal8Bit(e.what()));
     }
 
-    // The splash's first frame needs none of the other screens' fonts, pictures or style, nor the
-    // graphics stack the documents draw with: those wait until it is on the display, and are
-    // ready long before the menu replaces it.
+    // The splash's first frame needs none of the other screens' controls, fonts, pictures or style,
+    // nor the graphics stack the documents draw with: those wait until it is on the display, and
+    // are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-    runAfterFirstFrame(*screens.front(), [&screens] {
+    runAfterFirstFrame(*screens.front(), kLatestFinish, [&screens, &shell] {
+        shell.guard([&] { finishScreens(shell, screens); });
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)

@@ -14,6 +14,7 @@ class TestFirstFrame final : public QObject
 
 private slots:
     void work_runsOnceAfterTheFirstPaint();
+    void neverPainted_workRunsOnceTheLatestTimeHasPassed();
 };
 
 void TestFirstFrame::work_runsOnceAfterTheFirstPaint()
@@ -34,7 +35,7 @@ void TestFirstFrame::work_runsOnceAfterTheFirstPaint()
     } watch;
     watch.painted = &paintedBefore;
     window.installEventFilter(&watch);
-    runAfterFirstFrame(window, [&] {
+    runAfterFirstFrame(window, std::chrono::minutes(1), [&] {
         ++runs;
         QVERIFY(paintedBefore);
     });
@@ -45,6 +46,23 @@ void TestFirstFrame::work_runsOnceAfterTheFirstPaint()
     window.update();
     window.repaint();
     QTest::qWait(50);
+    QCOMPARE(runs, 1);
+}
+
+void TestFirstFrame::neverPainted_workRunsOnceTheLatestTimeHasPassed()
+{
+    QWidget window;
+    window.resize(64, 48);
+    int runs = 0;
+    runAfterFirstFrame(window, std::chrono::milliseconds(100), [&] {
+        ++runs;
+        QVERIFY(!window.isVisible());
+    });
+    QTRY_COMPARE(runs, 1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+    QTest::qWait(150);
     QCOMPARE(runs, 1);
 }
 

@@ -56,6 +56,11 @@ void Program::create()
     m_screens = createScreens(shell);
 }
 
+void Program::createUnfinished()
+{
+    m_screens = createScreensUnfinished(shell);
+}
+
 QStringList Program::visibleScreens() const
 {
     QStringList names;

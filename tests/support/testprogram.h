@@ -94,6 +94,9 @@ public:
     QStringList visibleScreens() const;
     // Builds the seven screens in order; throws what a screen's creation throws.
     void create();
+    // Only what start-up builds before the splash: Form1 to Form3, the primer without its controls
+    // until it is shown.
+    void createUnfinished();
 
 private:
     std::vector<std::unique_ptr<Screen>> m_screens;

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <future>
+#include <utility>
 
 namespace saboq {
 
@@ -161,9 +162,38 @@ HotspotTable pageHotspots()
 
 } // namespace
 
-TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
+TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame), m_unbuiltTable(pageHotspots())
 {
-    const HotspotTable table = pageHotspots();
+    // The player is a hidden component of the screen; it never shows.
+    m_player = new ClipPlayer(shell.audio(), this);
+    m_player->setObjectName(QStringLiteral("MediaPlayer1"));
+    m_player->setAutoOpen(true);
+    m_player->setFileName(kPresetClip);
+    m_player->openPreset();
+
+    // Nothing of the microphone is touched until the first recording.
+    m_frame = new RecordingFrame();
+    m_frame->setParent(this);
+    m_frame->hide();
+    m_echo = new EchoLoop(shell.audio(), *m_player, this);
+    m_echo->setObjectName(QStringLiteral("EchoLoop"));
+    // Shown by recordHotspot, round the item; gone whenever the recording ends, however it ends.
+    m_echo->onRecording = [this](bool recording) {
+        if (!recording)
+            m_frame->hide();
+    };
+    m_echo->onTeacher = [this](const QString& clip) {
+        this->shell().guard([&] { m_player->playClip(clip); });
+    };
+    onShow = [this] { buildControls(); };
+    onHide = [this] { FormHide(); };
+}
+
+void TForm3::buildControls()
+{
+    if (!m_unbuiltTable)
+        return;
+    const HotspotTable table = *std::exchange(m_unbuiltTable, std::nullopt);
     addControl({.name = "Panel1", .kind = ControlKind::Panel, .rect = kContentRect, .anchors = kAllAnchors});
     addControl({.name = "Image2",
                 .kind = ControlKind::Picture,
@@ -227,29 +257,6 @@ TForm3::TForm3(Shell& shell) : CourseScreen(shell, kFrame)
 
     finishFrame(lessonButtons(kFrame.barPanel, QStringLiteral("B"), 2, kLessonRows, 25, kLessonFont));
     onLessonClick([this](int lesson) { selectLesson(lesson); });
-    onHide = [this] { FormHide(); };
-
-    // The player is a hidden component of the first page panel; it never shows.
-    m_player = new ClipPlayer(shell.audio(), m_pages.front());
-    m_player->setObjectName(QStringLiteral("MediaPlayer1"));
-    m_player->setAutoOpen(true);
-    m_player->setFileName(kPresetClip);
-    m_player->openPreset();
-
-    // Nothing of the microphone is touched until the first recording.
-    m_frame = new RecordingFrame();
-    m_frame->setParent(m_pages.front());
-    m_frame->hide();
-    m_echo = new EchoLoop(shell.audio(), *m_player, this);
-    m_echo->setObjectName(QStringLiteral("EchoLoop"));
-    // Shown by recordHotspot, round the item; gone whenever the recording ends, however it ends.
-    m_echo->onRecording = [this](bool recording) {
-        if (!recording)
-            m_frame->hide();
-    };
-    m_echo->onTeacher = [this](const QString& clip) {
-        this->shell().guard([&] { m_player->playClip(clip); });
-    };
 }
 
 TForm3::~TForm3() = default;
@@ -260,23 +267,27 @@ void readPrimerHotspotsAhead()
         hotspotsAhead() = std::async(std::launch::async, [] { return readContentGeometry(QString()); });
 }
 
-Panel& TForm3::cover() const
+Panel& TForm3::cover()
 {
+    buildControls();
     return *control<Panel>(QStringLiteral("Panel1"));
 }
 
-Panel& TForm3::pagePanel(int lesson) const
+Panel& TForm3::pagePanel(int lesson)
 {
+    buildControls();
     return *m_pages.at(lesson - 1);
 }
 
-PictureView& TForm3::pageView(int lesson) const
+PictureView& TForm3::pageView(int lesson)
 {
+    buildControls();
     return *m_views.at(lesson - 1);
 }
 
-HotspotLayer& TForm3::hotspots(int lesson) const
+HotspotLayer& TForm3::hotspots(int lesson)
 {
+    buildControls();
     return *m_layers.at(lesson - 1);
 }
 

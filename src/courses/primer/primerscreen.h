@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "primerdata/hotspottable.h"
 #include "shell/coursescreen.h"
+
+#include <optional>
 
 namespace saboq {
 
@@ -12,13 +15,15 @@ class HotspotLayer;
 class RecordingFrame;
 class Panel;
 class PictureView;
-struct Hotspot;
 
 // The primer "Ikkinchi muallim": a cover and 62 page panels above the navigation bar, whose
 // lesson buttons open the pages. Every page carries its hotspots, which play their clips through
 // the screen's one clip player. Hiding the screen returns it to its cover. Holding the right button
 // on a hotspot records the learner, who then hears themselves and the hotspot's clip (EchoLoop);
 // the recording is dropped at a page change and when the screen is hidden.
+// Creating the screen reads and checks the hotspot table and opens the preset clip, so that a
+// start-up that cannot go on stops there; the cover, the pages and the navigation bar are built
+// later (buildControls), before the screen is first shown at the latest.
 class TForm3 final : public CourseScreen
 {
     Q_OBJECT
@@ -34,13 +39,18 @@ public:
     explicit TForm3(Shell& shell);
     ~TForm3() override;
 
+    // Builds the cover, the 62 pages with their hotspots and loudspeakers, and the navigation bar,
+    // unless they are built. Start-up calls it once the splash is on the display; showing the
+    // screen and the accessors to its controls call it where that has not happened yet.
+    void buildControls();
+
     ClipPlayer& player() const { return *m_player; }
     EchoLoop& echo() const { return *m_echo; }
     RecordingFrame& recordingFrame() const { return *m_frame; }
-    Panel& cover() const;
-    Panel& pagePanel(int lesson) const;
-    PictureView& pageView(int lesson) const;
-    HotspotLayer& hotspots(int lesson) const;
+    Panel& cover();
+    Panel& pagePanel(int lesson);
+    PictureView& pageView(int lesson);
+    HotspotLayer& hotspots(int lesson);
 
     // Lesson selection: the page picture is read first; only when it loads does the page replace
     // what was shown.
@@ -51,6 +61,7 @@ private:
     void playHotspot(const Hotspot& hotspot);
     void recordHotspot(const Hotspot& hotspot, QWidget* panel, const QRect& item);
 
+    std::optional<HotspotTable> m_unbuiltTable; // what the pages are built from, until they are
     ClipPlayer* m_player = nullptr;
     EchoLoop* m_echo = nullptr;
     RecordingFrame* m_frame = nullptr;

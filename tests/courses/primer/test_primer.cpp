@@ -45,6 +45,7 @@ private slots:
     void loudspeakers_areRaisedButtonsThatPlay();
     void folderGeometry_placesTheHotspots();
     void brokenFolderGeometry_stopsStartUp();
+    void openedBeforeItWasFinished_isTheScreenStartUpFinishes();
 
 private:
     TForm3& primer() const { return m_program->screen<TForm3>("Form3"); }
@@ -340,7 +341,8 @@ void TestPrimer::restartWithFolderGeometry(const QByteArray& from, const QByteAr
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
     file.close();
     m_program = std::make_unique<Program>();
-    m_program->create();
+    // As start-up creates the screens: the table is checked before the primer's controls exist.
+    m_program->createUnfinished();
 }
 
 void TestPrimer::folderGeometry_placesTheHotspots()
@@ -374,6 +376,45 @@ void TestPrimer::brokenFolderGeometry_stopsStartUp()
                                     "(hotspot 7) plays 01.1/08; the reading order needs 01.1/07 there.\n")),
                  qPrintable(box));
     }
+}
+
+namespace {
+
+// Every widget under a parent with its class, depth first, siblings from the bottom up.
+QStringList widgetTree(const QWidget& parent, const QString& indent = QString())
+{
+    QStringList tree;
+    for (QObject* child : parent.children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            tree << indent + widget->objectName() + u' ' +
+                        QString::fromLatin1(widget->metaObject()->className());
+            tree << widgetTree(*widget, indent + u' ');
+        }
+    }
+    return tree;
+}
+
+} // namespace
+
+void TestPrimer::openedBeforeItWasFinished_isTheScreenStartUpFinishes()
+{
+    const QStringList finished = widgetTree(primer());
+    m_program.reset();
+    m_program = std::make_unique<Program>();
+    m_program->createUnfinished();
+    QVERIFY(!primer().findChild<QWidget*>("B11"));
+
+    putPage(11, Qt::gray);
+    m_content->put("Muallim(sound)\\03.4\\03.4.01.mp3", "audio/tone440.mp3");
+    enter();
+    QCOMPARE(widgetTree(primer()), finished);
+    QVERIFY(primer().cover().isVisible());
+    click(primer().findChild<QWidget*>("B11"));
+    QVERIFY(primer().pagePanel(11).isVisible());
+    clickHotspot(11, firstInReadingOrder(11));
+    QCOMPARE(primer().player().fileName(), QStringLiteral("Muallim(sound)\\03.4\\03.4.01.mp3"));
+    QCOMPARE(primer().player().state(), ClipPlayer::State::Sounding);
+    QVERIFY(m_program->errors.messages().isEmpty());
 }
 
 QTEST_MAIN(TestPrimer)
