@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -464,10 +465,13 @@ int lab(int learners, const QString& program)
     const QString content = makeContent(dir);
     if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral(SABOQ_MAKE_DOCUMENTS), content}) != 0)
         die("cannot make the sample documents");
-    // The documents are looked for beside the program's real file, so it is copied in.
+    // The documents are looked for beside the program's real file, so it is copied in, with the
+    // web engine's module it loads from its own folder.
     const QString installed = content + QStringLiteral("/Saboq");
-    if (!QFile::copy(program, installed))
-        die("cannot copy the program into the content folder");
+    const QString module = QStringLiteral("/saboq-webengine.so");
+    if (!QFile::copy(program, installed) ||
+        !QFile::copy(QFileInfo(program).absolutePath() + module, content + module))
+        die("cannot copy the program and its module into the content folder");
     const QString chapter = content + QStringLiteral("/HTML/Tajwid/01.Kirish.htm");
     const std::vector<std::vector<int>> centres =
         locate(content, {QStringLiteral("1024x768"), QStringLiteral("Form2/SpeedButton4"),

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
 #include "media/error.h"
 #include "media/pictures/deferredpicture.h"
@@ -92,14 +93,15 @@ int main(int argc, char* argv[])
     }
 
     // The splash's first frame needs none of the other screens' fonts, pictures or style, nor the
-    // graphics stack the documents draw with: those wait until it is on the display, and are
-    // ready long before the menu replaces it.
+    // web engine and the graphics stack the documents draw with: those wait until it is on the
+    // display, and are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     runAfterFirstFrame(*screens.front(), [&screens] {
         registerScreenFonts();
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)
             screen->ensurePolished();
+        loadDocumentEngineAhead();
         createWebEngineShareContext();
     });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });

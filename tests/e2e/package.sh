@@ -19,6 +19,7 @@ deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Package) == saboq ]] || fail "the package is not named saboq"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^[dl]/ {print $6}' | sort | tr '\n' ' ')
 expected="./usr/bin/saboq ./usr/bin/saboq-check ./usr/bin/saboq-hotspots ./usr/libexec/saboq/Saboq"
+expected+=" ./usr/libexec/saboq/saboq-webengine.so"
 expected+=" ./usr/share/applications/saboq-hotspots.desktop ./usr/share/applications/saboq.desktop"
 expected+=" ./usr/share/doc/saboq/changelog.gz ./usr/share/doc/saboq/copyright"
 expected+=" ./usr/share/doc/saboq/oqituvchi-qollanmasi.md ./usr/share/doc/saboq/saboq-hotspots.png"
@@ -94,9 +95,12 @@ done
 # C library start files lack it (every program on this system has "no"); so the second is seen in
 # the code itself, every function of which begins with its landing instruction.
 command -v hardening-check >/dev/null || fail "hardening-check is not installed (scripts/install-deps)"
-for program in usr/libexec/saboq/Saboq usr/bin/saboq-check usr/bin/saboq-hotspots; do
+for program in usr/libexec/saboq/Saboq usr/libexec/saboq/saboq-webengine.so usr/bin/saboq-check usr/bin/saboq-hotspots; do
     said=$(hardening-check "$root/$program" 2>&1) || true
-    for feature in "Position Independent Executable: yes" "Stack protected: yes" "Fortify Source functions: yes" \
+    # A shared module is position-independent by nature; the tool does not ask it to be an executable.
+    pie="Position Independent Executable: yes"
+    [[ $program == *.so ]] && pie="Position Independent Executable: no, regular shared library"
+    for feature in "$pie" "Stack protected: yes" "Fortify Source functions: yes" \
         "Read-only relocations: yes" "Immediate binding: yes"; do
         [[ $said == *"$feature"* ]] || fail "hardening-check on $program does not say '$feature': $said"
     done
