@@ -34,6 +34,10 @@ done
 [[ -z $(visible_boxes) ]] || fail "a box came with the chapter: $(visible_boxes)"
 click Form4/Chiqish
 expect_exit 0
+# Loaded after the application object exists, the engine found the scheme registered in time and
+# the shared graphics context in place.
+said=$(grep -E "Too late to register|register the custom scheme|initialized from a plugin|used before QtWebEngineCore|sharing is not set up" "$e2e_work/app.log") &&
+    fail "the web engine warned: $said"
 
 # The module gone: the menu comes as before; each chapter asked for brings the error box over its
 # screen, and the program still goes back and ends.

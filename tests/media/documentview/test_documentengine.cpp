@@ -30,7 +30,8 @@ void TestDocumentEngine::missingModule_eachLoadSaysWhyAndTheViewStaysBlank()
     QCOMPARE(documentEngineModulePath(), beside);
     QVERIFY(!QFile::exists(beside));
     QTemporaryDir elsewhere;
-    QVERIFY(QFile::copy(QStringLiteral(SABOQ_BUILT_MODULE), elsewhere.filePath(QStringLiteral("saboq-webengine.so"))));
+    QVERIFY(QFile::copy(QStringLiteral(SABOQ_BUILT_MODULE),
+                        elsewhere.filePath(QStringLiteral("saboq-webengine.so"))));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(elsewhere.path()));
 
