@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <unistd.h>
@@ -61,6 +62,12 @@ int main(int argc, char* argv[])
     // from the application's arguments) see only the program's name. What the environment gives
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
+    // The toolkit takes the first thread that uses it for the application's own. The sound system
+    // and the primer's hotspot table start on threads of their own before the application object
+    // exists (and the web engine's libraries, which used Qt before main, are no longer linked), so
+    // this thread claims that place first: an event loop on the wrong thread loses the learner's
+    // clicks.
+    QThread::currentThread();
     turnOffDiskCaches();
     pointSoundAtServers();
     prepareWebEngine();
