@@ -651,7 +651,13 @@ int lab(int learners, const QString& program)
         std::printf("memory per further learner %.1f MB, per further reference %.1f MB: %.2fx\n", perLearner,
                     perReference, perLearner / perReference);
     }
-    return learnersShown == learners && referencesShown == learners ? 0 : 1;
+    if (learnersShown != learners || referencesShown != learners) {
+        // What the programs said is kept, for a look at why.
+        work.setAutoRemove(false);
+        std::printf("not every one showed the chapter; see %s\n", qPrintable(log));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
