@@ -64,9 +64,8 @@ int main(int argc, char* argv[])
     static int toolkitArgc = argc > 0 ? 1 : 0;
     // The toolkit takes the first thread that uses it for the application's own. The sound system
     // and the primer's hotspot table start on threads of their own before the application object
-    // exists (and the web engine's libraries, which used Qt before main, are no longer linked), so
-    // this thread claims that place first: an event loop on the wrong thread loses the learner's
-    // clicks.
+    // exists, so this thread claims that place first: with a helper's thread taken for it, the
+    // screens miss the learner's clicks.
     QThread::currentThread();
     turnOffDiskCaches();
     pointSoundAtServers();
