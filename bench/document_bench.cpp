@@ -17,7 +17,9 @@
 #include "courses/documents/readingscreen.h"
 #include "courses/documents/tajwidscreen.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 #include "media/pictures/deferredpicture.h"
 #include "media/pictureview/pictureview.h"
 #include "media/programfolder.h"
@@ -227,6 +229,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     prepareWebEngine();
+    useDocumentEngine(webDocumentEngine());
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -5,7 +5,9 @@
 // request to the engine's end of loading, against the same document declaring its encoding itself, loaded in
 // the same view in the same run.
 #include "benchsupport.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,6 +53,7 @@ double loadMilliseconds(DocumentView& view, const QString& path)
 int main(int argc, char* argv[])
 {
     prepareWebEngine();
+    useDocumentEngine(webDocumentEngine());
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString declared = dir.filePath("declared.htm");

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -345,7 +346,7 @@ std::vector<Sample> chapterSamples(int left, int top, int width, int height)
 }
 
 // One learner's or reference's run on its display: when it first showed the splash, when the
-// splash gave way to the menu, whether the chapter was shown.
+// splash gave way to the menu, whether the chapter was shown and how soon after its click.
 // A learner's session bus, as the login to a terminal server starts one for each session. Without
 // one, the toolkit and the sound library try to start a bus themselves (forking the program to look
 // for a launcher) while the program starts, which no session of a lab does.
@@ -394,6 +395,8 @@ struct Seat
     Clock::time_point begin;
     std::optional<double> splashMs;
     std::optional<double> menuMs;
+    Clock::time_point chapterAsked;
+    std::optional<double> chapterMs; // from the click on the chapter's button to the chapter shown
     bool chapter = false;
 };
 
@@ -464,10 +467,14 @@ int lab(int learners, const QString& program)
     const QString content = makeContent(dir);
     if (QProcess::execute(QStringLiteral("bash"), {QStringLiteral(SABOQ_MAKE_DOCUMENTS), content}) != 0)
         die("cannot make the sample documents");
-    // The documents are looked for beside the program's real file, so it is copied in.
+    // The documents are looked for beside the program's real file, so it is copied in, with the
+    // web engine's module it loads from its own folder.
     const QString installed = content + QStringLiteral("/Saboq");
-    if (!QFile::copy(program, installed))
-        die("cannot copy the program into the content folder");
+    // A build from before the module has none.
+    const QString module = QFileInfo(program).absolutePath() + QStringLiteral("/saboq-webengine.so");
+    if (!QFile::copy(program, installed) ||
+        (QFile::exists(module) && !QFile::copy(module, content + QStringLiteral("/saboq-webengine.so"))))
+        die("cannot copy the program and its module into the content folder");
     const QString chapter = content + QStringLiteral("/HTML/Tajwid/01.Kirish.htm");
     const std::vector<std::vector<int>> centres =
         locate(content, {QStringLiteral("1024x768"), QStringLiteral("Form2/SpeedButton4"),
@@ -532,10 +539,16 @@ int lab(int learners, const QString& program)
         for (Seat& seat : all)
             clickAt(*seat.display, centres[0]);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        for (Seat& seat : all)
+        for (Seat& seat : all) {
+            seat.chapterAsked = Clock::now();
             clickAt(*seat.display, centres[1]);
-        watchAll(all, std::chrono::seconds(60),
-                 [&](Seat& seat) { return seat.chapter = seat.display->shows(inPanel, kPageTolerance); });
+        }
+        watchAll(all, std::chrono::seconds(60), [&](Seat& seat) {
+            seat.chapter = seat.display->shows(inPanel, kPageTolerance);
+            if (seat.chapter)
+                seat.chapterMs = milliseconds(Clock::now() - seat.chapterAsked);
+            return seat.chapter;
+        });
     };
     const auto runReferences = [&](std::vector<Seat>& all) {
         startAll(all, reference, true);
@@ -562,10 +575,12 @@ int lab(int learners, const QString& program)
     std::vector<Seat> alone = seats(1);
     std::vector<double> aloneSplash;
     std::vector<double> aloneSplashOn;
+    std::vector<double> aloneChapter;
     double learnerAlone = 0;
     for (int run = 0; run < 4; ++run) {
         alone[0].splashMs.reset();
         alone[0].menuMs.reset();
+        alone[0].chapterMs.reset();
         runLearners(alone);
         if (!alone[0].chapter)
             die("a learner alone did not show the chapter; see " + log.toStdString());
@@ -575,6 +590,7 @@ int lab(int learners, const QString& program)
         if (run > 0) {
             aloneSplash.push_back(*alone[0].splashMs);
             aloneSplashOn.push_back(*alone[0].menuMs - *alone[0].splashMs);
+            aloneChapter.push_back(*alone[0].chapterMs);
         }
     }
     runReferences(alone);
@@ -620,6 +636,12 @@ int lab(int learners, const QString& program)
                 *std::max_element(splashOn.begin(), splashOn.end()));
     std::printf("exec to the menu, %d at once: last %.0f ms\n", learners,
                 spread(together, &Seat::menuMs, true));
+    std::printf("first chapter shown after its click, alone:");
+    for (const double ms : aloneChapter)
+        std::printf(" %.0f", ms);
+    std::printf(" ms, median %.0f ms; %d at once: median %.0f ms, last %.0f ms\n", median(aloneChapter),
+                learners, spread(together, &Seat::chapterMs, false),
+                spread(together, &Seat::chapterMs, true));
     if (learners > 1) {
         const double perLearner = (learnersTogether - learnerAlone) / (learners - 1);
         const double perReference = (referencesTogether - referenceAlone) / (learners - 1);
@@ -629,7 +651,13 @@ int lab(int learners, const QString& program)
         std::printf("memory per further learner %.1f MB, per further reference %.1f MB: %.2fx\n", perLearner,
                     perReference, perLearner / perReference);
     }
-    return learnersShown == learners && referencesShown == learners ? 0 : 1;
+    if (learnersShown != learners || referencesShown != learners) {
+        // What the programs said is kept, for a look at why.
+        work.setAutoRemove(false);
+        std::printf("not every one showed the chapter; see %s\n", qPrintable(log));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

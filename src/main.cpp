@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "courses/screens.h"
 #include "media/audio/sdlaudioservice.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
 #include "media/error.h"
 #include "media/pictures/deferredpicture.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -66,6 +68,11 @@ int main(int argc, char* argv[])
     // from the application's arguments) see only the program's name. What the environment gives
     // the engine (QTWEBENGINE_CHROMIUM_FLAGS, the sandbox variable) still applies.
     static int toolkitArgc = argc > 0 ? 1 : 0;
+    // The toolkit takes the first thread that uses it for the application's own. The sound system
+    // and the primer's hotspot table start on threads of their own before the application object
+    // exists, so this thread claims that place first: with a helper's thread taken for it, the
+    // screens miss the learner's clicks.
+    QThread::currentThread();
     turnOffDiskCaches();
     pointSoundAtServers();
     prepareWebEngine();
@@ -98,8 +105,8 @@ int main(int argc, char* argv[])
     }
 
     // The splash's first frame needs none of the other screens' controls, fonts, pictures or style,
-    // nor the graphics stack the documents draw with: those wait until it is on the display, and
-    // are ready long before the menu replaces it.
+    // nor the web engine and the graphics stack the documents draw with: those wait until it is on
+    // the display, and are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
     runAfterFirstFrame(*screens.front(), kLatestFinish, [&screens, &shell] {
         shell.guard([&] { finishScreens(shell, screens); });
@@ -107,6 +114,7 @@ int main(int argc, char* argv[])
         decodeDeferredPicturesAhead();
         for (const auto& screen : screens)
             screen->ensurePolished();
+        loadDocumentEngineAhead();
         createWebEngineShareContext();
     });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });

@@ -3,7 +3,9 @@
 #include "badcontent.h"
 #include "courses/documents/documentcourse.h"
 #include "courses/primer/primerscreen.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -64,7 +66,11 @@ class TestBadContentDocuments final : public QObject
     Q_OBJECT
 
 public:
-    static void initMain() { prepareWebEngine(); }
+    static void initMain()
+    {
+        prepareWebEngine();
+        useDocumentEngine(webDocumentEngine());
+    }
 
 private slots:
     void badDocument_showsItsPanelSilentlyAndTheNextGoodClickWorks_data();

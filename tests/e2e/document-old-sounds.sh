@@ -39,8 +39,7 @@ for i in "${!forms[@]}"; do
     printf '<html><head><title>%s</title></head><body style="margin:%dpx;background:rgb(%s)">%s</body></html>\n' \
         "$i" $margin "${background// /,}" "${body//t.mp3/$i.mp3}" >"$chapters/${names[i]}.htm"
 done
-cp "$SABOQ" "$folder/Saboq"
-SABOQ=$folder/Saboq
+copy_program "$folder"
 
 record_sound_server recorder
 

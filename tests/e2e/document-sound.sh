@@ -25,8 +25,7 @@ cat >"$folder/HTML/Tajwid/01.Kirish.htm" <<'HTML'
 HTML
 printf '<!DOCTYPE html><html><body style="background:rgb(0,200,0)"></body></html>\n' \
     >"$folder/HTML/Tajwid/02.Quron haqida.htm"
-cp "$SABOQ" "$folder/Saboq"
-SABOQ=$folder/Saboq
+copy_program "$folder"
 
 # The sound server: a null sink whose monitor is recorded as the tone check reads it.
 record_sound_server recorder

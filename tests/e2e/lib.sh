@@ -94,6 +94,13 @@ content_folder() {
     echo "$folder"
 }
 
+# copy_program FOLDER: the program and the web engine's module beside it copied into FOLDER, as
+# ./run lays them out; SABOQ names the copy from then on.
+copy_program() {
+    cp "$SABOQ" "$(dirname "$SABOQ")/saboq-webengine.so" "$1/" || fail "cannot copy the program into $1"
+    SABOQ=$1/Saboq
+}
+
 # start_program FOLDER: starts the real executable with FOLDER as its current directory.
 start_program() {
     (cd "$1" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$SABOQ") >"$e2e_work/app.log" 2>&1 &

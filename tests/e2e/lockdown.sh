@@ -28,8 +28,7 @@ cat >"$folder/HTML/Tajwid/07.Qir. & Tajw. ilmi.htm" <<HTML
 HTML
 printf '<!DOCTYPE html><html><body style="background:rgb(0,200,0)"></body></html>\n' >"$folder/HTML/Tajwid/08.htm"
 # Documents resolve against the executable's own folder.
-cp "$SABOQ" "$folder/Saboq"
-SABOQ=$folder/Saboq
+copy_program "$folder"
 export HOME=$e2e_work/home
 mkdir -p "$HOME"
 

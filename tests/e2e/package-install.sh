@@ -102,10 +102,10 @@ stick=$e2e_work/stick
 mkdir -p "$stick"
 "$SABOQ_SAMPLEPAGES" "$SABOQ_SOURCE/data/hotspots.tsv" "$SABOQ_SOURCE/data/items.tsv" "$stick" >/dev/null ||
     fail "the sample pages could not be drawn"
-cp "$SABOQ" "$stick/Saboq"
+cp "$SABOQ" "$(dirname "$SABOQ")/saboq-webengine.so" "$stick/"
 # The README's command, as a teacher gives it.
 copy_in() {
-    as "$1" sh -c "cd '$2' && umask 002 && find . -mindepth 1 -maxdepth 1 ! -name Saboq -exec cp -r --no-preserve=mode -t /opt/saboq/ {} +"
+    as "$1" sh -c "cd '$2' && umask 002 && find . -mindepth 1 -maxdepth 1 ! -name Saboq ! -name saboq-webengine.so -exec cp -r --no-preserve=mode -t /opt/saboq/ {} +"
 }
 
 if [[ $E2E_CASE == teachers ]]; then
@@ -187,7 +187,7 @@ HTML
 cp -r "$e2e_work/content/." "$stick/"
 chmod -R u=rwX,go=rX "$stick"
 copy_in teacher "$stick" || fail "a teacher cannot copy content in as the README says"
-[[ -e /opt/saboq/Saboq ]] && fail "the README's command copied the program too"
+[[ -e /opt/saboq/Saboq || -e /opt/saboq/saboq-webengine.so ]] && fail "the README's command copied the program too"
 for made in Images/Muallim/01.1.jpeg Images/Muallim html; do
     [[ $(stat -c %G "/opt/saboq/$made") == saboq ]] || fail "$made is in group $(stat -c %G "/opt/saboq/$made"), not saboq"
     [[ -d /opt/saboq/$made && ! -g /opt/saboq/$made ]] && fail "the folder $made is not set-group-id"

@@ -32,8 +32,7 @@ document "$lesson_30" "$folder/HTML/Mabda-ul-qiroat1/30.htm"
 
 # Documents resolve against the executable's own folder, which the program takes from its real
 # file: a copy, not a link, beside the content.
-cp "$SABOQ" "$folder/Saboq"
-SABOQ=$folder/Saboq
+copy_program "$folder"
 
 # The one visible screen covers the display exactly, also where a window manager places it.
 expect_covers_display() {

@@ -42,7 +42,7 @@ chapter_7="200 40 160"
 lesson_30="240 160 0"
 document "$chapter_7" "$folder/HTML/Tajwid/07.Qir. & Tajw. ilmi.htm"
 document "$lesson_30" "$folder/HTML/Mabda-ul-qiroat1/30.htm"
-cp "$SABOQ" "$folder/Saboq"
+copy_program "$folder"
 
 # The learner: this user when not root. Under root, a user made for the test whose home in the
 # user database is the fresh one (the graphics library takes its cache folder from there, not from

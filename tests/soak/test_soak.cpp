@@ -5,7 +5,9 @@
 #include "courses/primer/primerscreen.h"
 #include "eventloop.h"
 #include "media/audio/clipplayer.h"
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 #include "primerdata/pagecatalogue.h"
 #include "processfigures.h"
 #include "shell/flatbutton.h"
@@ -751,6 +753,7 @@ public:
     static void initMain()
     {
         prepareWebEngine();
+        useDocumentEngine(webDocumentEngine());
         // Qt Test ends a test function after five minutes; a long run by hand takes longer.
         if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
             const double seconds = boundsFromEnvironment().seconds + kRestAllowanceSeconds;

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "media/documentview/documentengine.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 
 #include <QObject>
 #include <QSignalSpy>
@@ -17,11 +19,15 @@
 namespace saboq::test {
 
 // The base of a test of real web views: the web engine is prepared before the test's application
-// is made, as the program's start-up prepares it.
+// is made, as the program's start-up prepares it, and the views use the engine's code linked in.
 class WebEngineTest : public QObject
 {
 public:
-    static void initMain() { prepareWebEngine(); }
+    static void initMain()
+    {
+        prepareWebEngine();
+        useDocumentEngine(webDocumentEngine());
+    }
 };
 
 // A real document view on the real web engine, as a screen holds one: a shown window of the given

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "media/audio/sdlaudioservice.h"
 #include "media/documentview/documentview.h"
+#include "media/documentview/webdocument.h"
 #include "media/programfolder.h"
 #include "shell/errorreporter.h"
 #include "shell/screen.h"
@@ -40,6 +41,8 @@ private:
 class SwappableDocuments final : public DocumentOpener, public ExecutablePath
 {
 public:
+    // The views show documents through the engine's code linked into the test.
+    SwappableDocuments() { useDocumentEngine(webDocumentEngine()); }
     void open(DocumentView& view, const QString& address) override
     {
         (m_opener ? *m_opener : m_realOpener).open(view, address);

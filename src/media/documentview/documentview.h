@@ -5,16 +5,15 @@
 #include "media/documentservices.h"
 
 #include <QByteArray>
-#include <QPointF>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
-class QWebEnginePage;
-class QWebEngineView;
-
 namespace saboq {
+
+class WebDocument;
 
 struct EnvironmentSetting
 {
@@ -52,7 +51,9 @@ void createWebEngineShareContext();
 // released view keeps the address and title it showed, its history to go back and forward in, and
 // counts as discarded; loading that address again, or being shown again, brings the document back
 // scrolled where it was, and each place in the history comes back scrolled as it was left.
-// Creating one raises Error("DocumentError") when the web engine cannot be started here.
+// Creating one raises Error("DocumentError") when the web engine cannot be started here, and so does
+// a load when the web engine's module cannot be loaded; the engine is not loaded before the first
+// load or loadDocumentEngineAhead().
 class DocumentView final : public QWidget
 {
     Q_OBJECT
@@ -82,34 +83,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Makes the inner web view and its page: the one place where they are made.
-    void createWebView();
-    void scheduleRelease();
-    bool mayRelease() const;
-    void releaseIfIdleAndHidden();
-    void release(QPointF scroll);
-    void restoreScroll();
-
-    // Both made at a load, so that blank views cost nothing, and released together.
-    QWebEngineView* m_web = nullptr;
-    QWebEnginePage* m_page = nullptr;
-    bool m_loadRequested = false; // asked to load, and the engine has not said it started yet
-    bool m_released = false;      // the inner view was released since the last load
-    bool m_releaseAsked = false;  // the page is being asked whether it may go
-    bool m_closing = false;
-    quint64 m_loads = 0;
-    QUrl m_releasedUrl;
-    QString m_releasedTitle;
-    QByteArray m_releasedHistory; // empty when there was none to go back or forward in
-    // Where places in the history were scrolled to when the view was released, each restored when
-    // its place is next loaded: the engine's own record of a place may predate the last scroll.
-    struct PlaceScroll
-    {
-        int entry;
-        QUrl url;
-        QPointF scroll;
-    };
-    std::vector<PlaceScroll> m_scrollsToRestore;
+    // Made at the first load, by the web engine's module.
+    std::unique_ptr<WebDocument> m_document;
 };
 
 // The real opener: the address as a local file URL, every character kept, loaded into the view.
