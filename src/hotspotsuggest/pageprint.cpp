@@ -19,6 +19,35 @@ double boxDistance(const QRect& a, const QRect& b)
     return std::hypot(dx, dy);
 }
 
+// The letter a mark went with in the guide's reading, as one of this reading's letters: the one
+// nearest the mark, within a print height, that lies in the letter of the guide's group nearest
+// the mark among those holding its middle; -1 when there is none.
+qsizetype guidedLetter(const QRect& mark, const QList<PrintGroup>& letters, const QList<PrintGroup>& guide,
+                       int height)
+{
+    const PrintGroup* home = nullptr;
+    double homeDistance = 0;
+    for (const PrintGroup& g : guide) {
+        if (!g.box.contains(mark.center()))
+            continue;
+        const double distance = boxDistance(mark, g.core);
+        if (!home || distance < homeDistance)
+            home = &g, homeDistance = distance;
+    }
+    if (!home)
+        return -1;
+    qsizetype best = -1;
+    double bestDistance = height;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        if (!letters[i].core.intersects(home->core))
+            continue;
+        const double distance = boxDistance(mark, letters[i].core);
+        if (distance <= bestDistance)
+            bestDistance = distance, best = i;
+    }
+    return best;
+}
+
 } // namespace
 
 bool isSketch(const InkBlob& blob, int height)
@@ -31,7 +60,7 @@ bool isSketch(const InkBlob& blob, int height)
 }
 
 QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool dropEdgeCrumbs,
-                              QList<InkBlob>* print)
+                              QList<InkBlob>* print, const QList<PrintGroup>* guide)
 {
     QList<PrintGroup> letters;
     QList<InkBlob> marks;
@@ -56,8 +85,8 @@ QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool drop
         return letters;
     QList<InkBlob> orphans;
     for (const InkBlob& m : marks) {
-        qsizetype best = -1;
-        double bestDistance = height * 0.8;
+        qsizetype best = guide ? guidedLetter(m.box, letters, *guide, height) : -1;
+        double bestDistance = best >= 0 ? -1 : height * 0.8;
         for (qsizetype i = 0; i < letters.size(); ++i) {
             const double distance = boxDistance(m.box, letters[i].box);
             if (distance <= bestDistance)

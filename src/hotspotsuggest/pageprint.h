@@ -26,8 +26,11 @@ bool isSketch(const InkBlob& blob, int height);
 // letter (specks, crumbs of an ornament, part of a page number) unless a cluster of them holds a
 // fair share of a letter's ink (ه, د standing alone). With dropEdgeCrumbs, thin strokes along the
 // page's edge (what is left of a frame line) are no print either. print, when given, gets every
-// blob that was not left out as a drawing or a crumb.
+// blob that was not left out as a drawing or a crumb. guide, when given, is the same page's print
+// as another reading of it grouped it: a mark lying in one of its groups goes with the letter of
+// this reading that lies in that group's letter, so that a fainter or heavier reading gives each
+// mark to the row it went with there (a fatha set high stays with its letter, not the row above).
 QList<PrintGroup> printGroups(const QList<InkBlob>& blobs, int height, bool dropEdgeCrumbs,
-                              QList<InkBlob>* print = nullptr);
+                              QList<InkBlob>* print = nullptr, const QList<PrintGroup>* guide = nullptr);
 
 } // namespace saboq::suggest

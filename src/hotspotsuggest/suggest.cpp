@@ -586,11 +586,12 @@ QList<InkBlob> outsideDrawings(const QList<InkBlob>& blobs, const QList<QRect>& 
 }
 
 PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QStringView pageId,
-                              const QList<QStringList>& expected, const QList<QRect>& drawings)
+                              const QList<QStringList>& expected, const QList<QRect>& drawings,
+                              const QList<Group>* guide = nullptr)
 {
     PageSuggestion result;
     const int height = textHeight(ink.blobs);
-    const QList<Group> groups = detail::printOfPage(ink, drawings, height);
+    const QList<Group> groups = detail::printOfPage(ink, drawings, height, guide);
     if (picture.isNull() || ink.blobs.isEmpty())
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
@@ -614,10 +615,12 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
 
 namespace detail {
 
-QList<Group> printOfPage(const PageInk& ink, const QList<QRect>& drawings, int height)
+QList<Group> printOfPage(const PageInk& ink, const QList<QRect>& drawings, int height,
+                         const QList<Group>* guide)
 {
     // What lies within a drawing is part of it, though this reading sees it in strokes.
-    QList<Group> groups = suggest::printGroups(outsideDrawings(ink.blobs, drawings, height), height, false);
+    QList<Group> groups =
+        suggest::printGroups(outsideDrawings(ink.blobs, drawings, height), height, false, nullptr, guide);
     dropPageNumber(groups, height);
     if (groups.isEmpty())
         groups.append(
@@ -892,8 +895,14 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected, drawings);
     if (!result.problems.isEmpty())
         return result;
+    // The fainter reading gives each mark to the letter it went with in the page's own reading: the
+    // thin letter under a fatha set high loses ink there, and the mark would join the row above.
+    // (Heavier print keeps marks whole and with their letters; guided, it was measured to doubt
+    // more right pages, not fewer.)
+    const QList<Group> ownPrint = detail::printOfPage(inks[0], drawings, textHeight(inks[0].blobs));
     for (qsizetype i = 1; i < inks.size(); ++i) {
-        const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected, drawings);
+        const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected, drawings,
+                                                    factors[i] > 1 ? &ownPrint : nullptr);
         if (!samePlaces(result, other, factors[i] < 1)) {
             result.problems << QStringLiteral(
                 "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "

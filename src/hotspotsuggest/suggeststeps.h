@@ -25,7 +25,8 @@ struct Row
 
 // The print the page's items are looked for in: its letters with their marks, without what lies
 // within a drawing or the page number; a page without print is one group that covers it.
-QList<suggest::PrintGroup> printOfPage(const suggest::PageInk& ink, const QList<QRect>& drawings, int height);
+QList<suggest::PrintGroup> printOfPage(const suggest::PageInk& ink, const QList<QRect>& drawings, int height,
+                                       const QList<suggest::PrintGroup>* guide = nullptr);
 
 // The print lines brought to the rows the row table expects (one list of clips per row), by the
 // best of three ways to them; problems gets the count of lines found when no way came out right.

@@ -33,6 +33,8 @@ private slots:
     void correctSuggestion_fits();
     void suggestionOnSamplePage_isRight_data();
     void suggestionOnSamplePage_isRight();
+    void samplePageWithThinMarks_isReadAlikeFainter_data();
+    void samplePageWithThinMarks_isReadAlikeFainter();
     void misplacedHotspots_areNamed_data();
     void misplacedHotspots_areNamed();
     void printBesideHotspots_judgedByWhereClicksLand_data();
@@ -191,6 +193,24 @@ void TestPageFit::suggestionOnSamplePage_isRight()
     const QList<Hotspot> truth = m_builtIn.page(page);
     const PageSuggestion suggestion = suggestPage(samplePage(page), page);
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, truth), truth.size());
+}
+
+// Pages in Amiri whose thin marks fainter print breaks from their letters: each mark still goes
+// with the row it belongs to, and the suggestion does not doubt the page.
+void TestPageFit::samplePageWithThinMarks_isReadAlikeFainter_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("11.1") << "11.1";
+    QTest::newRow("11.4") << "11.4";
+}
+
+void TestPageFit::samplePageWithThinMarks_isReadAlikeFainter()
+{
+    QFETCH(QString, page);
+    const QList<Hotspot> truth = m_builtIn.page(page);
+    const PageSuggestion suggestion = suggestPage(samplePage(page), page);
+    QCOMPARE(scanned::itemsRight(suggestion.hotspots, truth), truth.size());
+    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
 }
 
 void TestPageFit::misplacedHotspots_areNamed_data()

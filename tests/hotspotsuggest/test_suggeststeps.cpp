@@ -1,6 +1,7 @@
 // Saboq courseware.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pagefitsteps.h"
+#include "hotspotsuggest/pageprint.h"
 #include "hotspotsuggest/suggeststeps.h"
 
 #include <QTest>
@@ -46,6 +47,8 @@ private slots:
     void items_atEqualStepsAreTrusted_unevenOnesDoubted();
     void letterOwner_isTheRegionHoldingMostThenTheNearest_data();
     void letterOwner_isTheRegionHoldingMostThenTheNearest();
+    void mark_goesWithTheLetterTheGuideGaveIt_data();
+    void mark_goesWithTheLetterTheGuideGaveIt();
 };
 
 // What whole pages cannot show: on a page read right these problems never come up, so the check
@@ -171,6 +174,35 @@ void TestSuggestSteps::letterOwner_isTheRegionHoldingMostThenTheNearest()
     const QList<detail::PrintGroupF> groups{detail::PrintGroupF{box, box, 400}};
     QCOMPARE(detail::letterOwners(groups, std::vector<QRectF>(regions.begin(), regions.end())),
              QList<int>{owner});
+}
+
+// A fatha set high under a letter of the row above that reaches down: nearer that letter than its
+// own, as fainter print leaves it when its own letter thins.
+void TestSuggestSteps::mark_goesWithTheLetterTheGuideGaveIt_data()
+{
+    QTest::addColumn<bool>("guided");
+    QTest::addColumn<bool>("guideHoldsMark");
+    QTest::addColumn<int>("owner");
+
+    QTest::newRow("no guide: the nearest letter, above") << false << false << 0;
+    QTest::newRow("the guide gave it the letter below") << true << true << 1;
+    QTest::newRow("no group of the guide holds it: the nearest") << true << false << 0;
+}
+
+void TestSuggestSteps::mark_goesWithTheLetterTheGuideGaveIt()
+{
+    QFETCH(bool, guided);
+    QFETCH(bool, guideHoldsMark);
+    QFETCH(int, owner);
+    const QRect above(100, 100, 10, 30), below(100, 150, 10, 20), mark(102, 133, 6, 2);
+    const QList<suggest::InkBlob> blobs{{above, 150}, {below, 100}, {mark, 10}};
+    const QList<suggest::PrintGroup> guide{{above, above, 150},
+                                           {guideHoldsMark ? below.united(mark) : below, below, 110}};
+    const QList<suggest::PrintGroup> groups =
+        suggest::printGroups(blobs, 20, false, nullptr, guided ? &guide : nullptr);
+    QCOMPARE(groups.size(), 2);
+    QVERIFY(groups[owner].box.contains(mark));
+    QVERIFY(!groups[1 - owner].box.intersects(mark));
 }
 
 QTEST_MAIN(TestSuggestSteps)
