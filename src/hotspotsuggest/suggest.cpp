@@ -585,9 +585,22 @@ QList<InkBlob> outsideDrawings(const QList<InkBlob>& blobs, const QList<QRect>& 
     return outside;
 }
 
+// The blobs of a reading that are print: not within a drawing, no crumb far from every letter.
+QList<InkBlob> printBlobs(const PageInk& ink, const QList<QRect>& drawings, int height)
+{
+    QList<InkBlob> print;
+    suggest::printGroups(outsideDrawings(ink.blobs, drawings, height), height, false, &print);
+    return print;
+}
+
+// One reading's suggestion. With rowBodies (the body middles of another reading's rows, one per row
+// the page needs), its letters go to those rows by their bodies instead of its rows being found anew;
+// bodies, when given, gets the body middles of the rows it used.
 PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QStringView pageId,
                               const QList<QStringList>& expected, const QList<QRect>& drawings,
-                              const QList<Group>* guide = nullptr)
+                              const QList<Group>* guide = nullptr,
+                              const std::vector<double>* rowBodies = nullptr,
+                              std::vector<double>* bodies = nullptr)
 {
     PageSuggestion result;
     const int height = textHeight(ink.blobs);
@@ -596,9 +609,13 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
         result.problems << QStringLiteral("Rasmda yozuv topilmadi.");
 
     QList<Row> rows = printLines(groups, height);
-    if (!ink.blobs.isEmpty())
+    if (rowBodies && std::cmp_equal(rowBodies->size(), expected.size()) && !ink.blobs.isEmpty())
+        rows = detail::rowsAtBodies(rows, printBlobs(ink, drawings, height), *rowBodies, height);
+    else if (!ink.blobs.isEmpty())
         rows = detail::rowsOfPage(rows, expected, height, result.problems);
     rows = fitRows(rows, int(expected.size()));
+    if (bodies)
+        *bodies = detail::bodyMiddles(rows, height);
     while (rows.size() < expected.size()) // a page without print: bands down the page
         rows.append(Row{{}, QRect(0, int(rows.size()) * 8, PageInk::kWorkingSize.width(), 4), 0});
 
@@ -609,6 +626,12 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
     if (result.problems.isEmpty() && hotspotKindOf(pageId) != HotspotKind::Loudspeaker)
         result.problems = detail::coverageProblems(ink, rows, expected, result.hotspots);
     return result;
+}
+
+// A letter's top and half a print height below it: a tail reaching down does not move it.
+double bodyOf(const Group& g, int height)
+{
+    return g.core.top() + std::min(g.core.height(), height) / 2.0;
 }
 
 } // namespace
@@ -663,6 +686,54 @@ QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expecte
                 << QStringLiteral("Sahifada %1 ta qator topildi, %2 ta kerak.").arg(found).arg(wantedRows);
     }
     return joinedOff == fewest ? joined : cutOff == fewest ? cut : clustered;
+}
+
+std::vector<double> bodyMiddles(const QList<Row>& rows, int height)
+{
+    std::vector<double> middles;
+    for (const Row& row : rows) {
+        double sum = 0, weight = 0;
+        for (const Group& g : row.groups)
+            sum += bodyOf(g, height) * std::max(g.area, 1), weight += std::max(g.area, 1);
+        middles.push_back(weight > 0 ? sum / weight : row.box.center().y());
+    }
+    return middles;
+}
+
+QList<Row> rowsAtBodies(const QList<Row>& lines, const QList<InkBlob>& print,
+                        const std::vector<double>& middles, int height)
+{
+    if (middles.empty())
+        return {};
+    // What the lines far lighter than the rest hold (a drawing's edge) stays out, as when the rows
+    // are found; the rest goes blob by blob, so that a mark this reading joined to a letter of
+    // another row goes with its own.
+    QList<QRect> kept;
+    for (const Row& line : heavyLines(lines))
+        for (const Group& g : line.groups)
+            kept.append(g.box);
+    QList<QList<InkBlob>> bands(qsizetype(middles.size()));
+    for (const InkBlob& b : print) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const QRect& box) { return box.contains(b.box); }))
+            continue;
+        const double body = b.box.top() + std::min(b.box.height(), height) / 2.0;
+        std::size_t best = 0;
+        for (std::size_t r = 1; r < middles.size(); ++r)
+            if (std::abs(body - middles[r]) < std::abs(body - middles[best]))
+                best = r;
+        bands[qsizetype(best)].append(b);
+    }
+    QList<Row> rows;
+    for (std::size_t r = 0; r < middles.size(); ++r) {
+        const QList<Group> groups = suggest::printGroups(bands[qsizetype(r)], height, false);
+        if (groups.isEmpty()) {
+            const int y = int(std::lround(middles[r]));
+            rows.append(Row{{}, QRect(0, y, PageInk::kWorkingSize.width(), 1), 0});
+        } else {
+            rows.append(rowOf(groups));
+        }
+    }
+    return rows;
 }
 
 QList<QList<QRect>> itemsOfRows(const QList<Row>& rows, const QList<QStringList>& expected, int height,
@@ -892,7 +963,11 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const QList<double> factors{1.0, 0.7, 1.4}; // a lower ink threshold reads heavier print
     const QList<PageInk> inks = suggest::withoutOrnaments(suggest::readPageInkAt(picture, factors), factors);
     const QList<QRect> drawings = drawingsOf(inks);
-    PageSuggestion result = suggestFromInk(inks[0], picture, pageId, expected, drawings);
+    // The rows are found once, by the page's own reading: the others' letters go to those rows by
+    // their bodies, so that a tail joined to the next row's print or broken off it moves no row.
+    std::vector<double> bodies;
+    PageSuggestion result =
+        suggestFromInk(inks[0], picture, pageId, expected, drawings, nullptr, nullptr, &bodies);
     if (!result.problems.isEmpty())
         return result;
     // The fainter reading gives each mark to the letter it went with in the page's own reading: the
@@ -902,7 +977,7 @@ PageSuggestion suggestPage(const QImage& picture, QStringView pageId)
     const QList<Group> ownPrint = detail::printOfPage(inks[0], drawings, textHeight(inks[0].blobs));
     for (qsizetype i = 1; i < inks.size(); ++i) {
         const PageSuggestion other = suggestFromInk(inks[i], picture, pageId, expected, drawings,
-                                                    factors[i] > 1 ? &ownPrint : nullptr);
+                                                    factors[i] > 1 ? &ownPrint : nullptr, &bodies);
         if (!samePlaces(result, other, factors[i] < 1)) {
             result.problems << QStringLiteral(
                 "Sahifa ishonchli o'qilmadi: siyoh biroz och yoki to'q bo'lsa, joylar boshqacha chiqadi. "

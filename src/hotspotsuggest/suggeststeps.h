@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QStringView>
+#include <vector>
 
 namespace saboq::detail {
 
@@ -32,6 +33,17 @@ QList<suggest::PrintGroup> printOfPage(const suggest::PageInk& ink, const QList<
 // best of three ways to them; problems gets the count of lines found when no way came out right.
 QList<Row> rowsOfPage(const QList<Row>& lines, const QList<QStringList>& expected, int height,
                       QStringList& problems);
+
+// The middle of each row's letter bodies, weighted by their ink: a letter's body is its top and half
+// a print height below it, so that a tail reaching toward the next row leaves it where it stands.
+std::vector<double> bodyMiddles(const QList<Row>& rows, int height);
+
+// The print blobs of a reading (those within the print lines' groups, lines far lighter than the
+// rest left out) given each to the row whose body middle lies nearest its body, then grouped into
+// letters with their marks row by row: rows found by one reading of the page, filled with the print
+// of another.
+QList<Row> rowsAtBodies(const QList<Row>& lines, const QList<suggest::InkBlob>& print,
+                        const std::vector<double>& middles, int height);
 
 // Each row cut into as many items as the row table gives it, left to right; problems gets each row
 // whose gaps suggest another count, when there is ink to count.

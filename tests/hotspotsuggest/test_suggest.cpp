@@ -39,6 +39,8 @@ private slots:
     void ornamentInACorner_isLeftOutOfEveryReading_data();
     void ornamentInACorner_isLeftOutOfEveryReading();
     void squareOpenLetter_staysPrint();
+    void tailsTowardTheNextRow_moveNoRow_data();
+    void tailsTowardTheNextRow_moveNoRow();
     void cutOrTurnedScan_keepsTheCountInsideThePanel_data();
     void cutOrTurnedScan_keepsTheCountInsideThePanel();
     void otherGrain_givesTheSameRegionsOrAFlag_data();
@@ -250,6 +252,36 @@ void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading()
     const scanned::ScanStyle chosen =
         (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
             .value(style);
+    const scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, chosen);
+    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
+    QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
+    QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
+}
+
+void TestSuggest::tailsTowardTheNextRow_moveNoRow_data()
+{
+    QTest::addColumn<QString>("pageId");
+    QTest::addColumn<bool>("phone");
+    QTest::addColumn<int>("style");
+    // Large type whose tails reach toward the next row: fainter print breaks the tails off and
+    // joins marks to letters of other rows, heavier print joins a tail to the next row's print. The
+    // page's own reading is right; the other readings must not move its rows.
+    QTest::newRow("KacstNaskh, scan") << QStringLiteral("15.4") << false << 4;
+    QTest::newRow("KacstBook, scan") << QStringLiteral("05.4") << false << 6;
+    QTest::newRow("Scheherazade, phone") << QStringLiteral("13.4") << true << 0;
+}
+
+void TestSuggest::tailsTowardTheNextRow_moveNoRow()
+{
+    QFETCH(QString, pageId);
+    QFETCH(bool, phone);
+    QFETCH(int, style);
+    QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
+    const int lesson = PageCatalogue::findPage(pageId)->lesson;
+    const scanned::ScanStyle chosen =
+        (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
+            .value(style);
+    QVERIFY(chosen.tails && chosen.letterHeight > 0);
     const scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, chosen);
     const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
