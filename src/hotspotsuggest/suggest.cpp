@@ -610,7 +610,7 @@ PageSuggestion suggestFromInk(const PageInk& ink, const QImage& picture, QString
 
     QList<Row> rows = printLines(groups, height);
     if (rowBodies && std::cmp_equal(rowBodies->size(), expected.size()) && !ink.blobs.isEmpty())
-        rows = detail::rowsAtBodies(rows, printBlobs(ink, drawings, height), *rowBodies, height);
+        rows = detail::rowsAtBodies(rows, printBlobs(ink, drawings, height), *rowBodies, height, guide);
     else if (!ink.blobs.isEmpty())
         rows = detail::rowsOfPage(rows, expected, height, result.problems);
     rows = fitRows(rows, int(expected.size()));
@@ -701,7 +701,7 @@ std::vector<double> bodyMiddles(const QList<Row>& rows, int height)
 }
 
 QList<Row> rowsAtBodies(const QList<Row>& lines, const QList<InkBlob>& print,
-                        const std::vector<double>& middles, int height)
+                        const std::vector<double>& middles, int height, const QList<Group>* guide)
 {
     if (middles.empty())
         return {};
@@ -725,7 +725,7 @@ QList<Row> rowsAtBodies(const QList<Row>& lines, const QList<InkBlob>& print,
     }
     QList<Row> rows;
     for (std::size_t r = 0; r < middles.size(); ++r) {
-        const QList<Group> groups = suggest::printGroups(bands[qsizetype(r)], height, false);
+        const QList<Group> groups = suggest::printGroups(bands[qsizetype(r)], height, false, nullptr, guide);
         if (groups.isEmpty()) {
             const int y = int(std::lround(middles[r]));
             rows.append(Row{{}, QRect(0, y, PageInk::kWorkingSize.width(), 1), 0});

@@ -41,9 +41,10 @@ std::vector<double> bodyMiddles(const QList<Row>& rows, int height);
 // The print blobs of a reading (those within the print lines' groups, lines far lighter than the
 // rest left out) given each to the row whose body middle lies nearest its body, then grouped into
 // letters with their marks row by row: rows found by one reading of the page, filled with the print
-// of another.
+// of another. With guide, marks go with the letters they went with there (see printGroups).
 QList<Row> rowsAtBodies(const QList<Row>& lines, const QList<suggest::InkBlob>& print,
-                        const std::vector<double>& middles, int height);
+                        const std::vector<double>& middles, int height,
+                        const QList<suggest::PrintGroup>* guide = nullptr);
 
 // Each row cut into as many items as the row table gives it, left to right; problems gets each row
 // whose gaps suggest another count, when there is ink to count.
