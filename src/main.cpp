@@ -13,9 +13,11 @@
 #include "shell/shell.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <unistd.h>
@@ -27,6 +29,11 @@ namespace {
 // painted): it makes the screens the menu leads to, and the menu comes 4000 ms after the splash.
 // Well beyond the first frame of a crowded server (the last of thirty at once came within 1.5 s).
 constexpr std::chrono::milliseconds kLatestFinish{3000};
+
+// How long that work then waits more. In a class that starts together it would otherwise take the
+// processors from the learners whose splash is still to come; alone it is still done seconds
+// before the menu. A splash never painted waits no more than kLatestFinish in all.
+constexpr std::chrono::milliseconds kSettle{1000};
 
 int failStartup(const QString& kind, std::uintptr_t address, const QString& message)
 {
@@ -108,7 +115,9 @@ int main(int argc, char* argv[])
     // nor the web engine and the graphics stack the documents draw with: those wait until it is on
     // the display, and are ready long before the menu replaces it.
     QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
-    runAfterFirstFrame(*screens.front(), kLatestFinish, [&screens, &shell] {
+    QElapsedTimer sinceSplash;
+    sinceSplash.start();
+    const auto finish = [&screens, &shell] {
         shell.guard([&] { finishScreens(shell, screens); });
         registerScreenFonts();
         decodeDeferredPicturesAhead();
@@ -116,6 +125,10 @@ int main(int argc, char* argv[])
             screen->ensurePolished();
         loadDocumentEngineAhead();
         createWebEngineShareContext();
+    };
+    runAfterFirstFrame(*screens.front(), kLatestFinish, [&app, &sinceSplash, finish] {
+        const std::chrono::milliseconds left{kLatestFinish.count() - sinceSplash.elapsed()};
+        QTimer::singleShot(std::clamp(left, std::chrono::milliseconds(0), kSettle), &app, finish);
     });
     QTimer::singleShot(0, &app, [&] { shell.showScreen(*screens.front()); });
     const int code = QApplication::exec();
