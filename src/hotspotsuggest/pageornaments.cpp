@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotspotsuggest/pageornaments.h"
 
+#include "hotspotsuggest/disjointsets.h"
 #include "hotspotsuggest/median.h"
 #include "hotspotsuggest/pageprint.h"
 
@@ -134,6 +135,48 @@ private:
     std::vector<std::vector<QRect>> m_cells;
 };
 
+// The blobs named by lost gathered into patches: blobs within half a print height of each other,
+// and so on through any chain of them. Neighbours are looked for in a grid of cells, as a noisy
+// page has tens of thousands of specks.
+std::vector<std::vector<qsizetype>> patchesOf(const QList<InkBlob>& blobs, const QList<qsizetype>& lost,
+                                              const QRect& bounds, int lowest)
+{
+    constexpr int kCell = 16;
+    const int columns = bounds.width() / kCell + 1;
+    std::vector<std::vector<int>> cells(std::size_t(columns) * std::size_t(bounds.height() / kCell + 1));
+    const auto forCells = [&](const QRect& box, const auto& visit) {
+        const QRect r = box.intersected(bounds).translated(-bounds.topLeft());
+        if (r.isEmpty())
+            return;
+        for (int y = r.top() / kCell; y <= r.bottom() / kCell; ++y)
+            for (int x = r.left() / kCell; x <= r.right() / kCell; ++x)
+                visit(cells[std::size_t(y) * std::size_t(columns) + std::size_t(x)]);
+    };
+    for (qsizetype k = 0; k < lost.size(); ++k)
+        forCells(blobs[lost[k]].box, [&](std::vector<int>& cell) { cell.push_back(int(k)); });
+    const int reach = lowest / 2 + 1;
+    DisjointSets sets(lost.size());
+    for (qsizetype k = 0; k < lost.size(); ++k) {
+        const QRect& box = blobs[lost[k]].box;
+        forCells(box.adjusted(-reach, -reach, reach, reach), [&](const std::vector<int>& cell) {
+            for (const int j : cell)
+                if (j > k && boxDistance(box, blobs[lost[j]].box) * 2 < lowest)
+                    sets.join(int(k), j);
+        });
+    }
+    std::vector<std::vector<qsizetype>> patches;
+    std::vector<int> patchOfRoot(std::size_t(lost.size()), -1);
+    for (qsizetype k = 0; k < lost.size(); ++k) {
+        int& patch = patchOfRoot[std::size_t(sets.find(int(k)))];
+        if (patch < 0) {
+            patch = int(patches.size());
+            patches.emplace_back();
+        }
+        patches[std::size_t(patch)].push_back(lost[k]);
+    }
+    return patches;
+}
+
 // Heavier print may join an ornament to the frame, and the frame goes with all it touches, while
 // fainter print breaks it into strokes that no longer touch the frame. What a reading finds where the
 // heaviest reading has no ink at all is what the heaviest reading left out; gathered into patches
@@ -157,12 +200,7 @@ void dropOrnamentsLostWithTheFrame(QList<PageInk>& inks, qsizetype heaviest, int
             if (!heavy.meets(blobs[i].box))
                 lost.append(i);
         std::vector<bool> gone(std::size_t(blobs.size()), false);
-        while (!lost.isEmpty()) {
-            QList<qsizetype> patch{lost.takeLast()};
-            for (qsizetype c = 0; c < patch.size(); ++c)
-                for (qsizetype k = lost.size() - 1; k >= 0; --k)
-                    if (boxDistance(blobs[patch[c]].box, blobs[lost[k]].box) * 2 < lowest)
-                        patch.append(lost.takeAt(k));
+        for (const std::vector<qsizetype>& patch : patchesOf(blobs, lost, bounds, lowest)) {
             QRect box;
             for (const qsizetype i : patch)
                 box = box.united(blobs[i].box);
