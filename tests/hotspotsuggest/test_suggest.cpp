@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
+#include <utility>
 
 using namespace saboq;
 
@@ -54,6 +55,11 @@ private slots:
 
 private:
     scanned::ScannedPage scan(const QString& pageId, const QString& font, double tilt) const;
+    // One of the scan styles measured for the page's lesson, as a scanner or as a phone leaves it.
+    scanned::ScanStyle styleOf(const QString& pageId, bool phone, int index) const;
+    // The page scanned in style, and what the suggestion makes of it.
+    std::pair<scanned::ScannedPage, PageSuggestion> suggestScanned(const QString& pageId,
+                                                                   const scanned::ScanStyle& style) const;
     void writeFile(const QString& relativePath, const QByteArray& bytes) const;
     int run(const QStringList& arguments, QString& out, QString& err) const;
 
@@ -88,6 +94,21 @@ scanned::ScannedPage TestSuggest::scan(const QString& pageId, const QString& fon
     style.tiltDegrees = tilt;
     style.seed = 7;
     return scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, style);
+}
+
+scanned::ScanStyle TestSuggest::styleOf(const QString& pageId, bool phone, int index) const
+{
+    const int lesson = PageCatalogue::findPage(pageId)->lesson;
+    return (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
+        .value(index);
+}
+
+std::pair<scanned::ScannedPage, PageSuggestion>
+TestSuggest::suggestScanned(const QString& pageId, const scanned::ScanStyle& style) const
+{
+    scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, style);
+    PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
+    return {std::move(scanned), std::move(suggestion)};
 }
 
 void TestSuggest::writeFile(const QString& relativePath, const QByteArray& bytes) const
@@ -199,12 +220,9 @@ void TestSuggest::blankPicture_keepsTheCountAndNamesTheRows()
 void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
 {
     QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
-    const scanned::ScanStyle style =
-        scanned::phoneStyles(PageCatalogue::findPage(u"14.1")->lesson, m_fonts).value(2);
+    const scanned::ScanStyle style = styleOf(QStringLiteral("14.1"), true, 2);
     QVERIFY(style.phone && style.letterHeight > 0 && style.tails);
-    const scanned::ScannedPage scanned =
-        scanned::scanPage(QStringLiteral("14.1"), m_builtIn.page(u"14.1"), m_items, style);
-    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"14.1");
+    const auto [scanned, suggestion] = suggestScanned(QStringLiteral("14.1"), style);
     QVERIFY(scanned::itemsRight(suggestion.hotspots, scanned.truth) < scanned.truth.size());
     QVERIFY2(
         suggestion.problems.contains(QStringLiteral("6-qatorda yozuvlar teng oraliqda emas: bir yozuvning "
@@ -217,12 +235,9 @@ void TestSuggest::rowHoldingTwoPrintLines_isFlagged()
 void TestSuggest::drawingBesideAnItem_breakingInFainterPrint_isNoDoubt()
 {
     QVERIFY2(m_fonts.size() >= 2, "fonts-kacst is not installed (scripts/install-deps)");
-    const scanned::ScanStyle style =
-        scanned::measuredStyles(PageCatalogue::findPage(u"01.3")->lesson, m_fonts).value(4);
+    const scanned::ScanStyle style = styleOf(QStringLiteral("01.3"), false, 4);
     QVERIFY(style.fontFamily == m_fonts[1] && style.grain == 18);
-    const scanned::ScannedPage scanned =
-        scanned::scanPage(QStringLiteral("01.3"), m_builtIn.page(u"01.3"), m_items, style);
-    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, u"01.3");
+    const auto [scanned, suggestion] = suggestScanned(QStringLiteral("01.3"), style);
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
     QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
 }
@@ -248,12 +263,7 @@ void TestSuggest::ornamentInACorner_isLeftOutOfEveryReading()
     QFETCH(bool, phone);
     QFETCH(int, style);
     QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
-    const int lesson = PageCatalogue::findPage(pageId)->lesson;
-    const scanned::ScanStyle chosen =
-        (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
-            .value(style);
-    const scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, chosen);
-    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
+    const auto [scanned, suggestion] = suggestScanned(pageId, styleOf(pageId, phone, style));
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
     QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
 }
@@ -277,13 +287,9 @@ void TestSuggest::tailsTowardTheNextRow_moveNoRow()
     QFETCH(bool, phone);
     QFETCH(int, style);
     QVERIFY2(m_fonts.size() >= 3, "fonts-kacst is not installed (scripts/install-deps)");
-    const int lesson = PageCatalogue::findPage(pageId)->lesson;
-    const scanned::ScanStyle chosen =
-        (phone ? scanned::phoneStyles(lesson, m_fonts) : scanned::measuredStyles(lesson, m_fonts))
-            .value(style);
+    const scanned::ScanStyle chosen = styleOf(pageId, phone, style);
     QVERIFY(chosen.tails && chosen.letterHeight > 0);
-    const scanned::ScannedPage scanned = scanned::scanPage(pageId, m_builtIn.page(pageId), m_items, chosen);
-    const PageSuggestion suggestion = suggestPage(decodeJpeg(scanned.jpeg).image, pageId);
+    const auto [scanned, suggestion] = suggestScanned(pageId, chosen);
     QCOMPARE(scanned::itemsRight(suggestion.hotspots, scanned.truth), scanned.truth.size());
     QVERIFY2(suggestion.problems.isEmpty(), qPrintable(suggestion.problems.join(u'\n')));
 }
